@@ -1,0 +1,66 @@
+#ifndef QUARNEL_CONSOLE_CONSOLE_H
+#define QUARNEL_CONSOLE_CONSOLE_H
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "system/display.h"
+#include "system/text_page.h"
+
+namespace quarnel {
+
+// The text console: two pages of 80 by 25 cells, the cursor, the current
+// colour and the print window, with the printing rules by which every output
+// of the program is placed. Refused operations raise failure 5.
+class Console {
+ public:
+  explicit Console(Display& Screen);
+
+  // Puts the console into colour text mode with 80 columns and makes page 1
+  // the written page while page 0 stays shown.
+  void SetTextMode();
+  // A coordinate left out keeps its value. The row must lie in the print
+  // window or be 25; the column 1-80.
+  void PlaceCursor(std::optional<int> Row, std::optional<int> Column);
+  // Foreground 0-31; 16-31 blink.
+  void SetColour(int Foreground);
+  void PrintText(std::string_view Text);
+  void PrintLine(std::string_view Text);
+  void PrintEmptyLine();
+  // 1 <= Top <= Bottom <= 25; the cursor goes to (Top, 1).
+  void SetPrintWindow(int Top, int Bottom);
+  void CopyPage(int Source, int Target);
+  void SelectPages(int Written, int Shown);
+
+  // Brings the display up to date now (before waits and key reads).
+  void Refresh();
+  // The program ends: hands the last screen to the display.
+  void Finish();
+
+  const TextPage& Page(int Number) const { return Pages_[static_cast<unsigned>(Number)]; }
+  int CursorRow() const { return Row_; }
+  // 81 when the cursor stands past the end of its row.
+  int CursorColumn() const { return Column_; }
+  int Colour() const { return Colour_; }
+  int WindowTop() const { return Top_; }
+  int WindowBottom() const { return Bottom_; }
+  int WrittenPage() const { return Written_; }
+  int ShownPage() const { return Shown_; }
+  bool Redirected() const { return Screen_.Redirected(); }
+
+ private:
+  Display& Screen_;
+  std::array<TextPage, 2> Pages_{};
+  int Row_ = 1;
+  int Column_ = 1;
+  int Colour_ = 7;
+  int Top_ = 1;
+  int Bottom_ = 24;
+  int Written_ = 0;
+  int Shown_ = 0;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,59 @@
+#ifndef QUARNEL_SYSTEM_FILE_SYSTEM_H
+#define QUARNEL_SYSTEM_FILE_SYSTEM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+// The details of the last device error the system reported; they stay until
+// the next one. Code: low byte the device error number (0-12), high byte 128
+// for a character device. Name: "C:" for a disk, else the device's name.
+struct DeviceDetails {
+  std::int16_t Code = 0;
+  std::string Name;
+};
+
+// A file opened for reading. Every refusal raises a Failure.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to Size bytes into Buffer; 0 only at the end of the file.
+  virtual std::size_t Read(char* Buffer, std::size_t Size) = 0;
+  virtual void Close() = 0;
+};
+
+// A file opened for writing, emptied when it was opened. Output is buffered:
+// bytes reach the file when the buffer fills and at Close. A write-out that
+// fails raises its code at that moment and drops what it could not write, so
+// a later Close does not raise the same trouble again.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(std::string_view Bytes) = 0;
+  // Writes out the buffer and closes. The file is closed afterwards even when
+  // this raises.
+  virtual void Close() = 0;
+};
+
+// The DOS view of the files: names in the 8.3 form with drive and directory,
+// turned into full paths by the name form (system/dos_path.h).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file for reading, without blocking and without any
+  // sharing restriction. Raises 53, 54, 55, 57, 64, 67, 68, 70, 75, 76 or 80.
+  virtual std::unique_ptr<InputFile> OpenForReading(std::string_view Name) = 0;
+  // Opens a file for writing, emptying it, or creates it. Raises 64, 67, 68,
+  // 70 or 75 (a read-only file or a directory of that name); an existing
+  // read-only file is left untouched.
+  virtual std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) = 0;
+  virtual const DeviceDetails& LastDeviceError() const = 0;
+};
+
+}  // namespace quarnel
+
+#endif

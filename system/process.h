@@ -1,0 +1,22 @@
+#ifndef QUARNEL_SYSTEM_PROCESS_H
+#define QUARNEL_SYSTEM_PROCESS_H
+
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+// The process around the program: its command line and standard output.
+class Process {
+ public:
+  virtual ~Process() = default;
+  // What follows the program name on the command line, as typed (the
+  // arguments joined by single spaces).
+  virtual std::string CommandTail() const = 0;
+  // Writes bytes to standard output, beside the console.
+  virtual void WriteStandardOutput(std::string_view Bytes) = 0;
+};
+
+}  // namespace quarnel
+
+#endif
