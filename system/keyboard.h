@@ -5,6 +5,10 @@
 
 namespace quarnel {
 
+// Thrown when Ctrl-Break has been seen: the run ends at once, without the
+// summary. Not a failure: the failure handler never sees it.
+struct BreakRequested {};
+
 // The keyboard buffer, and the watch for Ctrl-Break.
 class Keyboard {
  public:

@@ -1,0 +1,40 @@
+#include "console/countdown.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "conversion/numeric_print_form.h"
+
+namespace quarnel {
+
+std::string CommandLineTail(std::string_view Typed) {
+  std::string Tail(Typed.substr(std::min(Typed.find_first_not_of(' '), Typed.size())));
+  for (char& C : Tail)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  return Tail;
+}
+
+void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail) {
+  std::string Message;
+  float LastTick = 0.0f;
+  Screen.SetColour(7);
+  if (!Tail.empty()) return;
+  Screen.PrintEmptyLine();
+  Screen.PrintLine(" \xEC Touch any key to Abort one minute Window");
+  while (Message.empty() && Time.ReadRunClock() < Time.ExitDeadline) {
+    if (Keys.TakeBreak()) throw BreakRequested{};
+    Message = Keys.PollKey();
+    if (Time.ReadRunClock() >= LastTick + 1.0f) {
+      LastTick = Time.ReadRunClock();
+      Screen.PrintText(NumericPrintForm(std::floor(Time.ExitDeadline - LastTick)));
+    }
+    if (Message.empty()) {
+      Screen.Refresh();
+      Keys.AwaitKey(PollInterval);
+    }
+  }
+  Screen.PrintEmptyLine();
+  Screen.PrintEmptyLine();
+}
+
+}  // namespace quarnel

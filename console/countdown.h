@@ -1,0 +1,27 @@
+#ifndef QUARNEL_CONSOLE_COUNTDOWN_H
+#define QUARNEL_CONSOLE_COUNTDOWN_H
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "conversion/run_clock.h"
+#include "system/keyboard.h"
+
+namespace quarnel {
+
+// The command-line tail as the program reads it: the spaces at its start
+// skipped, a-z turned into A-Z; spaces at its end stay.
+std::string CommandLineTail(std::string_view Typed);
+
+// How long a wait sleeps between two polls of the clock and the keyboard.
+inline constexpr double PollInterval = 0.01;
+
+// After the summary: keeps the screen readable until one minute after the
+// start, counting the seconds down, and ends early on any key. Skipped when
+// the command-line tail is not empty.
+void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail);
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,99 @@
+#ifndef QUARNEL_CONVERSION_CONVERSION_RUN_H
+#define QUARNEL_CONVERSION_CONVERSION_RUN_H
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/banner.h"
+#include "conversion/line_reader.h"
+#include "conversion/location.h"
+#include "conversion/run_clock.h"
+#include "conversion/run_totals.h"
+#include "conversion/services.h"
+#include "system/failure.h"
+
+namespace quarnel {
+
+// Exit codes of the program.
+namespace ExitCode {
+inline constexpr int Success = 0;
+inline constexpr int ConversionFailed = 1;  // the run ended through the failure screen
+inline constexpr int PlainFailureReport = 255;
+}  // namespace ExitCode
+
+// One run of the program: DESCRIPT.ION in, FILES.BBS and FILESBBS.ERR out.
+// The state is shared by name between the routines, which act on it.
+class ConversionRun {
+ public:
+  explicit ConversionRun(const Services& With);
+
+  // The whole run, from the start-up to the end; gives the exit code.
+  int Run();
+
+  // --- The record loop and the probe.
+  void RecordLoop();
+  void ProbeOpen();
+  // --- The listing writer.
+  void WriteNameLine();
+  void WriteTextLine();
+  void WriteListingEntry();
+  // --- The error list and the totals.
+  void ReportNotFound();
+  void CountError();
+  void ReportInvalidLine();
+  void Summary();
+
+  std::string InputLine;
+  std::string FileName;
+  // The body of the next listing line: a part of InputLine.
+  std::string_view PendingText;
+  // Empty for the first line of a listing entry, 13 spaces for the others.
+  std::string_view ContinuationIndent;
+  RunTotals Totals;
+  RunClock Clock;
+  LocationTracker Location;
+
+  // For tests that drive single routines: opens FILES.BBS and FILESBBS.ERR.
+  void OpenOutputFilesForTest();
+  void CloseAllFilesForTest() { CloseAllFiles(); }
+
+ private:
+  enum class Continuation { RecordLoopHead, WindUp, PlainReportGiven };
+
+  void StartUp();
+  void ConsoleSetUp();
+  void Conversion();
+  int WindUp();
+  // One pass of the record loop; false when no line was left.
+  bool RecordLoopPass();
+  bool IsReservedName() const;
+  void WriteLine(std::string_view Indent, std::string_view Body);
+
+  Continuation FailureHandler(const Failure& Raised);
+  void FailureScreen(FailureCode Code, int LocationNumber);
+  void AwaitAnyKey();
+  int PlainFailureReport(FailureCode Code, int LocationNumber);
+  void WritePlainFailureReport(FailureCode Code, int LocationNumber);
+  int Break();
+  // Ctrl-Break is looked for before every step.
+  void CheckBreak();
+  // Closes every open file, the three of the conversion in order. Raises the
+  // first refusal once all have been tried.
+  void CloseAllFiles();
+  int EndProgram(int Code);
+
+  Services With_;
+  Banner Banner_;
+  std::unique_ptr<InputFile> DescriptIon_;
+  std::optional<LineReader> Reader_;
+  std::unique_ptr<OutputFile> FilesBbs_;
+  std::unique_ptr<OutputFile> FilesBbsErr_;
+  bool FailureScreenShown_ = false;
+  bool Finished_ = false;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,101 @@
+#include "conversion/conversion_run.h"
+
+#include <cstdio>
+#include <new>
+
+#include "console/countdown.h"
+#include "conversion/failure_codes.h"
+#include "conversion/numeric_print_form.h"
+
+namespace quarnel {
+namespace {
+
+bool IsMissingFile(FailureCode Code, int LocationNumber) {
+  return LocationNumber == Location::ProbeOpening &&
+         (Code == FailureCode::PathFileAccessError || Code == FailureCode::FileNotFound);
+}
+
+}  // namespace
+
+// The handler is busy for the whole of its try block: a failure raised there
+// is not handled again but ends the program with the plain failure report.
+ConversionRun::Continuation ConversionRun::FailureHandler(const Failure& Raised) {
+  const FailureCode Code = Raised.Code();
+  const int LocationNumber = Location.Current();
+  Location.Set(Location::Handler);
+  try {
+    if (IsMissingFile(Code, LocationNumber)) {
+      ReportNotFound();
+      return Continuation::RecordLoopHead;
+    }
+    Location.Set(Location::FailureScreen);
+    FailureScreen(Code, LocationNumber);
+  } catch (const Failure& InHandler) {
+    PlainFailureReport(InHandler.Code(), Location.Current());
+    return Continuation::PlainReportGiven;
+  } catch (const std::bad_alloc&) {
+    PlainFailureReport(FailureCode::OutOfStringSpace, Location.Current());
+    return Continuation::PlainReportGiven;
+  }
+  return Continuation::WindUp;
+}
+
+void ConversionRun::FailureScreen(FailureCode Code, int LocationNumber) {
+  const DeviceDetails Device = With_.Files.LastDeviceError();
+  Console& Screen = With_.Screen;
+  FailureScreenShown_ = true;
+  Screen.SelectPages(0, 0);
+  Screen.PrintEmptyLine();
+  Screen.Refresh();
+  With_.Sound.Tone(800, 4);
+  With_.Sound.Tone(400, 2);
+  With_.Sound.Tone(800, 8);
+  Screen.SetColour(14);
+  Screen.PrintText(" \xEC Internal Error");
+  Screen.PrintText(NumericPrintForm(static_cast<float>(Code)));
+  Screen.PrintText("  Line");
+  Screen.PrintText(NumericPrintForm(static_cast<float>(LocationNumber)));
+  Screen.PrintText("  Dev");
+  Screen.PrintText(NumericPrintForm(static_cast<float>(Device.Code)));
+  Screen.PrintText(" ");
+  Screen.PrintText(Device.Name);
+  Screen.PrintText(" <Return>");
+  AwaitAnyKey();
+}
+
+// Any key ends the wait; so does redirected input at its end, since no key
+// can come any more.
+void ConversionRun::AwaitAnyKey() {
+  for (;;) {
+    CheckBreak();
+    if (!With_.Keys.PollKey().empty() || With_.Keys.Exhausted()) return;
+    With_.Screen.Refresh();
+    With_.Keys.AwaitKey(PollInterval);
+  }
+}
+
+int ConversionRun::PlainFailureReport(FailureCode Code, int LocationNumber) {
+  EndProgram(ExitCode::PlainFailureReport);
+  WritePlainFailureReport(Code, LocationNumber);
+  try {
+    CloseAllFiles();
+  } catch (const Failure& WhileClosing) {
+    WritePlainFailureReport(WhileClosing.Code(), Location::WindUp);
+  }
+  return ExitCode::PlainFailureReport;
+}
+
+// The address names the failing step by its location number and code.
+void ConversionRun::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
+  char Address[16];
+  std::snprintf(Address, sizeof Address, "%04X:%04X", static_cast<unsigned>(LocationNumber) & 0xFFFFu,
+                static_cast<unsigned>(Code) & 0xFFFFu);
+  std::string Report = "\r\n";
+  Report += FailureText(Code);
+  Report += " in line " + std::to_string(LocationNumber) + " of module QUARNEL  at address ";
+  Report += Address;
+  Report += "\r\n";
+  With_.Host.WriteStandardOutput(Report);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,92 @@
+#include "conversion/line_reader.h"
+
+#include <array>
+
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+constexpr char Return = 13;
+constexpr char LineFeed = 10;
+constexpr char Nul = 0;
+constexpr char CtrlZ = 26;
+
+// The bytes that need more than storing; every other byte is copied in runs.
+constexpr std::array<bool, 256> SpecialBytes = [] {
+  std::array<bool, 256> Table{};
+  for (char Byte : {Return, LineFeed, Nul, CtrlZ}) Table[static_cast<unsigned char>(Byte)] = true;
+  return Table;
+}();
+
+bool IsSpecial(char Byte) { return SpecialBytes[static_cast<unsigned char>(Byte)]; }
+
+}  // namespace
+
+LineReader::LineReader(InputFile& File, std::size_t BufferSize)
+    : File_(File), Buffer_(BufferSize) {}
+
+bool LineReader::Fill() {
+  if (Position_ < Filled_) return true;
+  if (PhysicalEnd_) return false;
+  Filled_ = File_.Read(Buffer_.data(), Buffer_.size());
+  Position_ = 0;
+  PhysicalEnd_ = Filled_ == 0;
+  return !PhysicalEnd_;
+}
+
+bool LineReader::AtEnd() {
+  if (SoftEnd_ || !Fill()) return true;
+  SoftEnd_ = Buffer_[Position_] == CtrlZ;
+  return SoftEnd_;
+}
+
+void LineReader::Append(std::string& Line, const char* From, const char* To) {
+  const auto Length = static_cast<std::size_t>(To - From);
+  if (Line.size() + Length > MaximumLineLength) Raise(FailureCode::IllegalFunctionCall);
+  Line.append(From, Length);
+}
+
+void LineReader::ConsumeLineFeedAfterReturn() {
+  while (Fill()) {
+    const char Next = Buffer_[Position_];
+    if (Next == Nul) {  // dropped wherever it stands
+      ++Position_;
+      continue;
+    }
+    if (Next == LineFeed) ++Position_;
+    return;
+  }
+}
+
+void LineReader::ReadLine(std::string& Line) {
+  Line.clear();
+  bool AfterStoredLineFeed = false;
+  while (!SoftEnd_ && Fill()) {
+    const char* Begin = Buffer_.data() + Position_;
+    const char* End = Buffer_.data() + Filled_;
+    const char* Run = Begin;
+    while (Run != End && !IsSpecial(*Run)) ++Run;
+    if (Run != Begin) {
+      Append(Line, Begin, Run);
+      AfterStoredLineFeed = false;
+    }
+    Position_ += static_cast<std::size_t>(Run - Begin);
+    if (Run == End) continue;
+    const char Byte = *Run;
+    if (Byte == CtrlZ) {
+      SoftEnd_ = true;
+      return;
+    }
+    ++Position_;
+    if (Byte == Nul) continue;
+    if (Byte == Return && !AfterStoredLineFeed) {
+      ConsumeLineFeedAfterReturn();
+      return;
+    }
+    Append(Line, Run, Run + 1);
+    AfterStoredLineFeed = Byte == LineFeed;
+  }
+}
+
+}  // namespace quarnel

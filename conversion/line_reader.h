@@ -1,0 +1,46 @@
+#ifndef QUARNEL_CONVERSION_LINE_READER_H
+#define QUARNEL_CONVERSION_LINE_READER_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "system/file_system.h"
+
+namespace quarnel {
+
+// The longest line of DESCRIPT.ION that can be read.
+inline constexpr std::size_t MaximumLineLength = 32766;
+
+// Reads the lines of a text file: a CR ends a line (with an LF right after
+// it consumed); an LF alone is stored, and so is a CR right after stored
+// LFs; NULs are dropped; the first Ctrl-Z is the end of the file.
+class LineReader {
+ public:
+  explicit LineReader(InputFile& File, std::size_t BufferSize = 64 * 1024);
+
+  // True when no byte is left before the physical end or the first Ctrl-Z.
+  // Looks without consuming.
+  bool AtEnd();
+  // Reads the next line into Line, without its line end. Raises failure 5 for
+  // a line longer than MaximumLineLength.
+  void ReadLine(std::string& Line);
+
+ private:
+  // Makes at least one unread byte available; false at the physical end.
+  bool Fill();
+  void Append(std::string& Line, const char* From, const char* To);
+  // After a line-ending CR: consumes the LF that follows it, if one does.
+  void ConsumeLineFeedAfterReturn();
+
+  InputFile& File_;
+  std::vector<char> Buffer_;
+  std::size_t Position_ = 0;
+  std::size_t Filled_ = 0;
+  bool PhysicalEnd_ = false;
+  bool SoftEnd_ = false;  // the first Ctrl-Z has been met
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,96 @@
+#include "conversion/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+// Hands out its bytes a few at a time, so that every rule is also crossed at
+// the edge of a read.
+class ChunkedInputFile : public InputFile {
+ public:
+  ChunkedInputFile(std::string Bytes, std::size_t Chunk) : Bytes_(std::move(Bytes)), Chunk_(Chunk) {}
+  std::size_t Read(char* Buffer, std::size_t Size) override {
+    const std::size_t Count = std::min({Size, Chunk_, Bytes_.size() - Position_});
+    std::memcpy(Buffer, Bytes_.data() + Position_, Count);
+    Position_ += Count;
+    return Count;
+  }
+  void Close() override {}
+
+ private:
+  std::string Bytes_;
+  std::size_t Chunk_;
+  std::size_t Position_ = 0;
+};
+
+std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk, std::size_t BufferSize) {
+  ChunkedInputFile File(Bytes, Chunk);
+  LineReader Reader(File, BufferSize);
+  std::vector<std::string> Lines;
+  std::string Line;
+  while (!Reader.AtEnd()) {
+    Reader.ReadLine(Line);
+    Lines.push_back(Line);
+  }
+  return Lines;
+}
+
+using namespace std::string_literals;
+
+TEST(LineReader, SplitsLinesByTheirEnds) {
+  const struct {
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  } Cases[] = {
+      {"", {}},
+      {"\x1A" "a\r\n", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"a\n\rb\r", {"a\n\rb"}},           // CR after a stored LF is stored too
+      {"a\n\n\rb\rc", {"a\n\n\rb", "c"}},  // ... also after a run of them
+      {"a\nb\nc\n", {"a\nb\nc\n"}},        // LF-only file: one record
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\r\nb\r", {"a\n\r\nb"}},  // the LF after a stored CR is stored
+      {"a\0b\r\0\nc"s, {"ab", "c"}},
+      {"\0"s, {""}},
+      {"a\x1A" "b\r\nc", {"a"}},
+      {"a\r\n\x1A\r\nb", {"a"}},
+      {"a\r\x1A", {"a"}},
+      {"\t\x7F\xFF\x01 x\r\n", {"\t\x7F\xFF\x01 x"}},
+  };
+  for (const auto& Case : Cases)
+    for (std::size_t Chunk : {1u, 2u, 3u, 1000u})
+      for (std::size_t BufferSize : {1u, 2u, 64u * 1024u})
+        EXPECT_EQ(ReadAll(Case.Bytes, Chunk, BufferSize), Case.Lines)
+            << testing::PrintToString(Case.Bytes) << " chunk " << Chunk << " buffer " << BufferSize;
+}
+
+TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
+  const std::string Longest(MaximumLineLength, 'x');
+  EXPECT_EQ(ReadAll(Longest + "\r\nend", 4096, 1024), (std::vector<std::string>{Longest, "end"}));
+  // NULs and the dropped LF do not count towards the limit.
+  EXPECT_EQ(ReadAll(Longest + "\0\r\n"s, 4096, 1024), std::vector<std::string>{Longest});
+
+  ChunkedInputFile File(Longest + "y\r\n", 4096);
+  LineReader Reader(File, 1024);
+  std::string Line;
+  try {
+    Reader.ReadLine(Line);
+    FAIL() << "a line of 32,767 characters was read";
+  } catch (const Failure& Raised) {
+    EXPECT_EQ(Raised.Code(), FailureCode::IllegalFunctionCall);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel

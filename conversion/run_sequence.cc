@@ -1,0 +1,143 @@
+#include "conversion/conversion_run.h"
+
+#include <new>
+
+#include "console/countdown.h"
+#include "console/frame.h"
+
+namespace quarnel {
+
+ConversionRun::ConversionRun(const Services& With) : Clock(With.Time), With_(With) {}
+
+int ConversionRun::Run() {
+  try {
+    Continuation Next = Continuation::RecordLoopHead;
+    try {
+      StartUp();
+      ConsoleSetUp();
+      Conversion();
+    } catch (const Failure& Raised) {
+      Next = FailureHandler(Raised);
+    } catch (const std::bad_alloc&) {
+      Next = FailureHandler(Failure(FailureCode::OutOfStringSpace));
+    }
+    while (Next == Continuation::RecordLoopHead) {
+      try {
+        RecordLoop();
+        Next = Continuation::WindUp;
+      } catch (const Failure& Raised) {
+        Next = FailureHandler(Raised);
+      } catch (const std::bad_alloc&) {
+        Next = FailureHandler(Failure(FailureCode::OutOfStringSpace));
+      }
+    }
+    if (Next == Continuation::PlainReportGiven) return ExitCode::PlainFailureReport;
+    return WindUp();
+  } catch (const BreakRequested&) {
+    return Break();
+  }
+}
+
+void ConversionRun::StartUp() {
+  Location.Set(Location::StartUp);
+  CheckBreak();
+  Clock.TakeStartReadings();
+}
+
+void ConversionRun::ConsoleSetUp() {
+  Location.Set(Location::TitleAndMonths);
+  CheckBreak();
+  Banner_.FillMonthNames();
+  Location.Set(Location::Frame);
+  CheckBreak();
+  FrameSetUp(With_.Screen);
+  Location.Set(Location::WindowAndBanner);
+  CheckBreak();
+  PrintWindowSetUp(With_.Screen);
+  Banner_.Show(With_.Screen, With_.Time, Location);
+  ShowComposedPage(With_.Screen);
+}
+
+void ConversionRun::Conversion() {
+  Location.Set(Location::Conversion);
+  CheckBreak();
+  With_.Screen.PrintEmptyLine();
+  FileName.clear();
+  PendingText = {};
+  Totals = RunTotals{};
+  With_.Screen.SetColour(4);
+  CheckBreak();
+  DescriptIon_ = With_.Files.OpenForReading("DESCRIPT.ION");
+  Reader_.emplace(*DescriptIon_);
+  CheckBreak();
+  FilesBbs_ = With_.Files.OpenForWriting("FILES.BBS");
+  CheckBreak();
+  FilesBbsErr_ = With_.Files.OpenForWriting("FILESBBS.ERR");
+}
+
+int ConversionRun::WindUp() {
+  Location.Set(Location::WindUp);
+  try {
+    CheckBreak();
+    Summary();
+    CheckBreak();
+    ClosingCountdown(With_.Screen, With_.Keys, Clock, CommandLineTail(With_.Host.CommandTail()));
+    CheckBreak();
+    CloseAllFiles();
+  } catch (const Failure& Raised) {
+    return PlainFailureReport(Raised.Code(), Location.Current());
+  } catch (const std::bad_alloc&) {
+    return PlainFailureReport(FailureCode::OutOfStringSpace, Location.Current());
+  }
+  return EndProgram(FailureScreenShown_ ? ExitCode::ConversionFailed : ExitCode::Success);
+}
+
+void ConversionRun::CheckBreak() {
+  if (With_.Keys.TakeBreak()) throw BreakRequested{};
+}
+
+int ConversionRun::Break() {
+  With_.Screen.PrintText("*Break*");
+  try {
+    CloseAllFiles();
+  } catch (const Failure& Raised) {
+    return PlainFailureReport(Raised.Code(), Location.Current());
+  }
+  if (!With_.Keys.Redirected() && !With_.Screen.Redirected()) {
+    With_.Screen.PrintEmptyLine();
+    With_.Screen.PrintText("Hit any key to return to system");
+    AwaitAnyKey();
+  }
+  return EndProgram(ExitCode::Success);
+}
+
+void ConversionRun::CloseAllFiles() {
+  std::optional<Failure> First;
+  auto CloseOne = [&First](auto& Owned) {
+    if (!Owned) return;
+    auto Closing = std::move(Owned);
+    try {
+      Closing->Close();
+    } catch (const Failure& Raised) {
+      if (!First) First = Raised;
+    }
+  };
+  Reader_.reset();
+  CloseOne(DescriptIon_);
+  CloseOne(FilesBbs_);
+  CloseOne(FilesBbsErr_);
+  if (First) throw *First;
+}
+
+int ConversionRun::EndProgram(int Code) {
+  if (!Finished_) With_.Screen.Finish();
+  Finished_ = true;
+  return Code;
+}
+
+void ConversionRun::OpenOutputFilesForTest() {
+  FilesBbs_ = With_.Files.OpenForWriting("FILES.BBS");
+  FilesBbsErr_ = With_.Files.OpenForWriting("FILESBBS.ERR");
+}
+
+}  // namespace quarnel

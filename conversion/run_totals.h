@@ -1,0 +1,18 @@
+#ifndef QUARNEL_CONVERSION_RUN_TOTALS_H
+#define QUARNEL_CONVERSION_RUN_TOTALS_H
+
+#include <cstdint>
+
+namespace quarnel {
+
+// The record of a run. Counted exactly; the summary shows them in single
+// precision.
+struct RunTotals {
+  std::uint64_t RecordsWritten = 0;  // lines written to FILES.BBS
+  std::uint64_t RecordsSkipped = 0;  // lines of DESCRIPT.ION skipped
+  std::uint64_t ErrorCount = 0;      // entries written to FILESBBS.ERR
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,26 @@
+#ifndef QUARNEL_CONVERSION_SERVICES_H
+#define QUARNEL_CONVERSION_SERVICES_H
+
+#include "console/console.h"
+#include "system/clock.h"
+#include "system/file_system.h"
+#include "system/keyboard.h"
+#include "system/process.h"
+#include "system/speaker.h"
+
+namespace quarnel {
+
+// The platform services a run uses; the entry point owns the real ones, tests
+// hand in fakes.
+struct Services {
+  Clock& Time;
+  Keyboard& Keys;
+  Speaker& Sound;
+  FileSystem& Files;
+  Process& Host;
+  Console& Screen;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,21 @@
+#ifndef QUARNEL_SYSTEM_FAKE_PROCESS_H
+#define QUARNEL_SYSTEM_FAKE_PROCESS_H
+
+#include <string>
+
+#include "system/process.h"
+
+namespace quarnel {
+
+// A command line set by the test; standard output collected.
+class FakeProcess : public Process {
+ public:
+  std::string CommandTail() const override { return Tail; }
+  void WriteStandardOutput(std::string_view Bytes) override { StandardOutput += Bytes; }
+  std::string Tail;
+  std::string StandardOutput;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,18 @@
+#include "system/real_process.h"
+
+namespace quarnel {
+
+RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
+    : StandardOutput_(StandardOutput) {
+  for (int I = 1; I < ArgumentCount; ++I) {
+    if (I > 1) Tail_ += ' ';
+    Tail_ += Arguments[I];
+  }
+}
+
+void RealProcess::WriteStandardOutput(std::string_view Bytes) {
+  StandardOutput_.Write(Bytes);
+  StandardOutput_.Flush();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,27 @@
+#ifndef QUARNEL_SYSTEM_REAL_PROCESS_H
+#define QUARNEL_SYSTEM_REAL_PROCESS_H
+
+#include <string>
+
+#include "system/output_buffer.h"
+#include "system/process.h"
+
+namespace quarnel {
+
+// The program's own process: argv, and standard output through the buffer
+// that the transcript shares, so that their order is kept.
+class RealProcess : public Process {
+ public:
+  RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput);
+
+  std::string CommandTail() const override { return Tail_; }
+  void WriteStandardOutput(std::string_view Bytes) override;
+
+ private:
+  std::string Tail_;
+  OutputBuffer& StandardOutput_;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef QUARNEL_SYSTEM_STREAM_KEYBOARD_H
+#define QUARNEL_SYSTEM_STREAM_KEYBOARD_H
+
+#include <deque>
+#include <string>
+
+#include "system/keyboard.h"
+
+namespace quarnel {
+
+// The keyboard when standard input is not a terminal: its bytes are the
+// keys, an LF counting as Return. Never blocks; at the end of the input no
+// key can come any more.
+class StreamKeyboard : public Keyboard {
+ public:
+  explicit StreamKeyboard(int Descriptor) : Descriptor_(Descriptor) {}
+
+  std::string PollKey() override;
+  bool Exhausted() override;
+  void AwaitKey(double MaxSeconds) override;
+  bool TakeBreak() override;
+  bool Redirected() const override { return true; }
+
+ private:
+  // Reads whatever is waiting, without blocking.
+  void TakeWaitingBytes();
+
+  int Descriptor_;
+  std::deque<char> Waiting_;
+  bool Ended_ = false;
+};
+
+}  // namespace quarnel
+
+#endif
