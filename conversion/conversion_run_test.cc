@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "conversion/run_fixture.h"
+
+namespace quarnel {
+namespace {
+
+using namespace std::string_literals;
+
+bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
+  return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+}
+
+TEST(ConversionRun, ListsAFileThatExists) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", "readme.txt Read me first\r\n");
+  Run.Files.AddFile("README.TXT", "hello");
+  EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
+
+  EXPECT_EQ(Run.Files.Content("FILES.BBS"), "readme.txt Read me first\r\n");
+  EXPECT_TRUE(Run.Files.Exists("FILESBBS.ERR"));
+  EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"), "");
+  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  EXPECT_EQ(Run.ScreenRow(5), "");
+  EXPECT_EQ(Run.ScreenRow(6), "README.TXT Validated.");
+  EXPECT_EQ(Run.ScreenColour(6, 1), 4);
+  EXPECT_EQ(Run.ScreenRow(7), "===");
+  EXPECT_EQ(Run.ScreenRow(8), "Total Records processed =  1");
+  EXPECT_EQ(Run.ScreenRow(9), "Records skipped =  0");
+  EXPECT_EQ(Run.ScreenRow(10), "Errors (see FILESBBS.ERR) =  0");
+  EXPECT_EQ(Run.ScreenRow(11), "Elapsed Runtime =  0  seconds.");
+  EXPECT_EQ(Run.ScreenRow(12), "");
+  EXPECT_TRUE(Contains(Run.Display.Lines, "README.TXT Validated."));
+  EXPECT_TRUE(Contains(Run.Display.Lines, " \xEC Program.Log Bypassed"));
+  EXPECT_TRUE(Run.Sound.Tones.empty());
+}
+
+TEST(ConversionRun, SkipsReportsAndListsEachKindOfLine) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", TextLines({
+                                        "",
+                                        " ",
+                                        "  two spaces",
+                                        "files.bbs old listing",
+                                        "Index.Html",
+                                        "readme.txt",
+                                        "missing.zip A missing file",
+                                        "sub",
+                                        "  readme.txt text",
+                                        "DESCRIPTION x",
+                                        "KYBD: the keyboard",
+                                        "desc.txt described",
+                                    }) + "\r\n\x1A" "ignored.txt after the end\r\n");
+  Run.Files.AddFile("README.TXT", "");
+  Run.Files.AddFile("desc.txt", "");
+  Run.Files.AddDirectory("SUB");
+  EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
+
+  EXPECT_EQ(Run.Files.Content("FILES.BBS"),
+            TextLines({"README.TXT", "DESCRIPTION x", "KYBD: the keyboard", "desc.txt described"}));
+  EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"),
+            TextLines({"  two spaces", "^ invalid data", "MISSING.ZIP not found", "SUB not found",
+                       "  readme.txt text", "^ invalid data"}));
+  EXPECT_EQ(Run.Run.Totals.RecordsWritten, 4u);
+  EXPECT_EQ(Run.Run.Totals.RecordsSkipped, 5u);
+  EXPECT_EQ(Run.Run.Totals.ErrorCount, 4u);
+  EXPECT_TRUE(Run.Sound.Tones.empty());
+  EXPECT_TRUE(Contains(Run.Display.Lines, "DESCRIPTION Validated."));
+  EXPECT_TRUE(Contains(Run.Display.Lines, "Errors (see FILESBBS.ERR) =  4"));
+}
+
+TEST(ConversionRun, AFailureAtTheOpeningsShowsTheFailureScreen) {
+  RunFixture Run;
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 53   Line 1000   Dev 0   <Return>===");
+  EXPECT_EQ(Run.ScreenColour(7, 2), 14);
+  EXPECT_EQ(Run.ScreenRow(8), "Total Records processed =  0");
+  EXPECT_EQ(Run.ScreenRow(10), "Errors (see FILESBBS.ERR) =  0");
+  EXPECT_FALSE(Run.Files.Exists("FILES.BBS"));
+  EXPECT_FALSE(Run.Files.Exists("FILESBBS.ERR"));
+  const std::vector<FakeSpeaker::Sounded> Tones = {{800, 4}, {400, 2}, {800, 8}};
+  EXPECT_EQ(Run.Sound.Tones, Tones);
+}
+
+TEST(ConversionRun, AReadOnlyOutputStopsTheOpeningsThere) {
+  {
+    RunFixture Run;
+    Run.Files.AddFile("DESCRIPT.ION", "readme.txt\r\n");
+    Run.Files.AddFile("FILES.BBS", "old listing\r\n");
+    Run.Files.SetReadOnly("FILES.BBS");
+    EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+    EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 75   Line 1000   Dev 0   <Return>===");
+    EXPECT_EQ(Run.Files.Content("FILES.BBS"), "old listing\r\n");
+    EXPECT_FALSE(Run.Files.Exists("FILESBBS.ERR"));
+  }
+  {
+    RunFixture Run;
+    Run.Files.AddFile("DESCRIPT.ION", "readme.txt\r\n");
+    Run.Files.AddFile("FILES.BBS", "old listing\r\n");
+    Run.Files.AddFile("FILESBBS.ERR", "old errors\r\n");
+    Run.Files.SetReadOnly("FILESBBS.ERR");
+    EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+    EXPECT_EQ(Run.Files.Content("FILES.BBS"), "");
+    EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"), "old errors\r\n");
+  }
+}
+
+TEST(ConversionRun, ANameThatCannotBeProbedEndsTheConversion) {
+  const struct {
+    std::string Line;
+    const char* FailureLine;
+  } Cases[] = {
+      {"nodir\\x.txt a", " \xEC Internal Error 76   Line 2010   Dev 0   <Return>==="},
+      {"*.ZIP all archives", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
+      {"FILES.BBS.OLD backup", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
+      {"LONGFILENAME.TXT x", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
+      {"name\tdescription with spaces", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
+      {".\\FILES.BBS x", " \xEC Internal Error 55   Line 2010   Dev 0   <Return>==="},
+      {"files.bbsx x", " \xEC Internal Error 55   Line 2010   Dev 0   <Return>==="},
+      {"SCRN:", " \xEC Internal Error 54   Line 2010   Dev 0   <Return>==="},
+      {"PIPE:", " \xEC Internal Error 80   Line 2010   Dev 0   <Return>==="},
+      {"COM1:", " \xEC Internal Error 68   Line 2010   Dev 0   <Return>==="},
+      {"D:X.TXT", " \xEC Internal Error 68   Line 2010   Dev 0   <Return>==="},
+      {"..\\OUTSIDE.TXT", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
+  };
+  for (const auto& Case : Cases) {
+    RunFixture Run;
+    Run.Files.AddFile("DESCRIPT.ION", TextLines({"readme.txt first", Case.Line, "readme.txt never read"}));
+    Run.Files.AddFile("README.TXT", "");
+    EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed) << Case.Line;
+    EXPECT_EQ(Run.ScreenRow(8), Case.FailureLine) << Case.Line;
+    EXPECT_EQ(Run.ScreenRow(9), "Total Records processed =  1") << Case.Line;
+    EXPECT_EQ(Run.Files.Content("FILES.BBS"), TextLines({"readme.txt first"})) << Case.Line;
+    EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  }
+}
+
+TEST(ConversionRun, ADeviceErrorShowsItsDetails) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", "BAD.TXT\r\n");
+  Run.Files.FailOpen("BAD.TXT", FailureCode::DeviceIoError);
+  Run.Files.SetDeviceError({12, "C:"});
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 57   Line 2010   Dev 12  C: <Return>===");
+}
+
+TEST(ConversionRun, ALineTooLongEndsTheConversion) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", std::string(32767, 'x') + "\r\n");
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 5   Line 2000   Dev 0   <Return>===");
+}
+
+std::string ManyRecords(int Count) {
+  std::string Text;
+  for (int I = 0; I < Count; ++I) Text += "readme.txt A file described at some length " + std::to_string(I) + "\r\n";
+  return Text;
+}
+
+TEST(ConversionRun, ADiskFullDuringTheConversionKeepsWhatWasWritten) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", ManyRecords(100));
+  Run.Files.AddFile("README.TXT", "");
+  Run.Files.FailWritesAfter("FILES.BBS", 1000, FailureCode::DiskFull);
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  const std::string Listing = Run.Files.Content("FILES.BBS");
+  EXPECT_EQ(Listing.size(), 1000u);
+  EXPECT_EQ(ManyRecords(100).substr(0, 1000), Listing);
+  EXPECT_TRUE(Contains(Run.Display.Lines, " \xEC Internal Error 61   Line 2020   Dev 0   <Return>==="));
+  EXPECT_TRUE(Run.Host.StandardOutput.empty());
+}
+
+TEST(ConversionRun, ADiskFullAtTheClosingIsReportedPlainly) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", "readme.txt\r\n");
+  Run.Files.AddFile("README.TXT", "");
+  Run.Files.FailWritesAfter("FILES.BBS", 0, FailureCode::DiskFull);
+  EXPECT_EQ(Run.RunProgram(), ExitCode::PlainFailureReport);
+  EXPECT_EQ(Run.Host.StandardOutput, "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n");
+  EXPECT_EQ(Run.ScreenRow(8), "Total Records processed =  1");
+  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+}
+
+TEST(ConversionRun, AFailureWhileTheHandlerIsBusyIsReportedPlainly) {
+  RunFixture Run(16);
+  Run.Files.AddFile("DESCRIPT.ION", "missing1.txt\r\nreadme.txt\r\n");
+  Run.Files.AddFile("README.TXT", "");
+  Run.Files.FailWritesAfter("FILESBBS.ERR", 0, FailureCode::DiskFull);
+  EXPECT_EQ(Run.RunProgram(), ExitCode::PlainFailureReport);
+  EXPECT_EQ(Run.Host.StandardOutput.rfind("\r\nDisk full in line 2020 of module QUARNEL  at address ", 0), 0u)
+      << Run.Host.StandardOutput;
+  EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
+  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+}
+
+TEST(ConversionRun, TheFailureScreenWaitsForAnyKey) {
+  RunFixture Run;
+  Run.Keys.Ended = false;
+  Run.Keys.OnPoll = [](FakeKeyboard& Keys) {
+    if (Keys.Polls == 5) Keys.Keys.push_back("\0;"s);  // F1
+  };
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Run.Keys.Polls, 5);
+  EXPECT_EQ(Run.Keys.Waits, 4);
+
+  RunFixture Early;
+  Early.Keys.Ended = false;
+  Early.Keys.Keys.push_back("x");
+  EXPECT_EQ(Early.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Early.Keys.Polls, 1);
+}
+
+TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", ManyRecords(10));
+  Run.Files.AddFile("README.TXT", "");
+  Run.Keys.BreakOnCheck = 20;
+  EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
+  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  const std::string Listing = Run.Files.Content("FILES.BBS");
+  EXPECT_GT(Listing.size(), 0u);
+  EXPECT_EQ(ManyRecords(10).substr(0, Listing.size()), Listing);
+  EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
+  ASSERT_TRUE(Run.Display.FinishedPage.has_value());
+  const std::string CursorRow = FakeDisplay::RowText(Run.Display.FinishedPage->Row(Run.Display.FinishedCursorRow));
+  EXPECT_EQ(CursorRow, "*Break*");
+
+  RunFixture OnTerminal(512, false);
+  OnTerminal.Keys.BreakPending = true;
+  OnTerminal.Keys.Keys.push_back("x");
+  EXPECT_EQ(OnTerminal.RunProgram(), ExitCode::Success);
+  EXPECT_EQ(OnTerminal.ScreenRow(1), "*Break*");
+  EXPECT_EQ(OnTerminal.ScreenRow(2), "Hit any key to return to system");
+  EXPECT_TRUE(OnTerminal.Keys.Keys.empty());
+}
+
+TEST(Summary, ShowsTheTotalsAndTheElapsedTime) {
+  RunFixture Run;
+  Run.Run.Totals = {5, 1, 2};
+  Run.Time.Set(13, 53, 21, 65);
+  Run.Run.Clock.StartTime = 50000.12f;
+  Run.Run.Summary();
+  const struct {
+    int Row;
+    int Colour;
+    const char* Text;
+  } Rows[] = {
+      {1, 3, "==="},
+      {2, 3, "Total Records processed =  5"},
+      {3, 2, "Records skipped =  1"},
+      {4, 5, "Errors (see FILESBBS.ERR) =  2"},
+      {5, 11, "Elapsed Runtime =  1.527344  seconds."},
+  };
+  for (const auto& Row : Rows) {
+    EXPECT_EQ(Run.ScreenRow(Row.Row), Row.Text);
+    EXPECT_EQ(Run.ScreenColour(Row.Row, 1), Row.Colour) << Row.Text;
+  }
+  EXPECT_EQ(Run.Screen.Colour(), 11);
+}
+
+TEST(Summary, CountsBeyondSinglePrecisionAndAcrossMidnight) {
+  RunFixture Run;
+  Run.Run.Totals = {12345678, 16777217, 0};
+  Run.Time.Set(23, 59, 59);
+  Run.Run.Clock.StartTime = Run.Run.Clock.ReadClock();
+  Run.Time.Set(0, 0, 1);
+  Run.Run.Summary();
+  EXPECT_EQ(Run.ScreenRow(2), "Total Records processed =  1.234568E+07");
+  EXPECT_EQ(Run.ScreenRow(5), "Elapsed Runtime =  2  seconds.");
+  EXPECT_EQ(Run.Run.Totals.RecordsSkipped, 16777217u);
+}
+
+}  // namespace
+}  // namespace quarnel

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion/run_fixture.h"
+
+namespace quarnel {
+namespace {
+
+const std::string Indent(13, ' ');
+const std::string Letters52 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+std::string Repeat(char C, std::size_t Count) { return std::string(Count, C); }
+std::string Digits(std::size_t Count) {
+  std::string Text;
+  for (std::size_t I = 0; I < Count; ++I) Text += static_cast<char>('0' + I % 10);
+  return Text;
+}
+
+struct Written {
+  std::string Listing;
+  std::uint64_t Lines;
+};
+
+Written WriteEntry(const std::string& Line) {
+  RunFixture Fixture;
+  ConversionRun& Run = Fixture.Run;
+  Run.OpenOutputFilesForTest();
+  Run.InputLine = Line;
+  Run.PendingText = Run.InputLine;
+  Run.ContinuationIndent = {};
+  Run.WriteListingEntry();
+  EXPECT_TRUE(Run.PendingText.empty());
+  EXPECT_EQ(Run.ContinuationIndent, Indent);
+  Run.CloseAllFilesForTest();
+  return {Fixture.Files.Content("FILES.BBS"), Run.Totals.RecordsWritten};
+}
+
+TEST(ListingWriter, WrapsEntriesAt45Characters) {
+  const std::string Digits40 = Digits(40);
+  const struct {
+    const char* What;
+    std::string Line;
+    std::string Listing;
+  } Cases[] = {
+      {"an ordinary description",
+       "TOOLS.ZIP A set of small tools for copying, moving and sorting files on floppy disks, "
+       "with help texts.",
+       TextLines({"TOOLS.ZIP A set of small tools for copying, ",
+                  Indent + "moving and sorting files on floppy disks, ", Indent + "with help texts."})},
+      {"a long word in the middle is split after 45 letters",
+       "LIST.TXT " + Letters52 + " is the index",
+       TextLines({"LIST.TXT ", Indent + Letters52.substr(0, 45), Indent + Letters52.substr(45) + " is the index"})},
+      {"a long last word is written whole", "LIST.TXT Index of file names: " + Letters52,
+       TextLines({"LIST.TXT Index of file names: ", Indent + Letters52})},
+      {"45 characters stay one line", "NAME " + Digits40, TextLines({"NAME " + Digits40})},
+      {"a short entry keeps its case and trailing space", "readme.txt ", TextLines({"readme.txt "})},
+      {"46 characters give two lines", "NAME " + Digits(41), TextLines({"NAME ", Indent + Digits(41)})},
+      {"the space after a word counts", "NAME " + Digits40 + " x",
+       TextLines({"NAME ", Indent + Digits40 + " x"})},
+      {"a trailing space counts", "NAME " + Digits40 + " ", TextLines({"NAME ", Indent + Digits40 + " "})},
+      {"trailing spaces give a line of spaces", "NAME " + Digits(39) + "   ",
+       TextLines({"NAME " + Digits(39) + " ", Repeat(' ', 15)})},
+      {"a first word of 44 letters", Repeat('a', 44) + " " + Repeat('b', 10),
+       TextLines({Repeat('a', 44) + " ", Indent + Repeat('b', 10)})},
+      {"a first word of 45 letters", Repeat('a', 45) + " " + Repeat('b', 10),
+       TextLines({Repeat('a', 45), Indent + " " + Repeat('b', 10)})},
+      {"a first word of 46 letters", Repeat('a', 46) + " " + Repeat('b', 10),
+       TextLines({Repeat('a', 45), Indent + "a " + Repeat('b', 10)})},
+      {"a first word of 100 letters", Repeat('a', 100) + " x",
+       TextLines({Repeat('a', 45), Indent + Repeat('a', 45), Indent + Repeat('a', 10) + " x"})},
+      {"runs of spaces stay where they fall", "NAME" + Repeat(' ', 60) + "x",
+       TextLines({"NAME" + Repeat(' ', 41), Indent + Repeat(' ', 19) + "x"})},
+      {"tabs are word characters", "NAME " + Repeat('\t', 3) + "tab\tseparated\twords\tof\ta\tlong\tdescription",
+       TextLines({"NAME ", Indent + Repeat('\t', 3) + "tab\tseparated\twords\tof\ta\tlong\tdescription"})},
+      {"control bytes are written unchanged", "F.TXT line\rbreak\nand\x1A\x7F\xFF more words to pass 45 more",
+       TextLines({"F.TXT line\rbreak\nand\x1A\x7F\xFF more words to pass ", Indent + "45 more"})},
+  };
+  for (const auto& Case : Cases) {
+    const Written Result = WriteEntry(Case.Line);
+    EXPECT_EQ(Result.Listing, Case.Listing) << Case.What;
+    std::uint64_t Lines = 0;
+    std::string Joined;
+    for (std::size_t At = 0; At < Result.Listing.size();) {
+      const std::size_t End = Result.Listing.find("\r\n", At);
+      std::string_view Body(Result.Listing.data() + At, End - At);
+      if (Lines > 0) {
+        EXPECT_EQ(Body.substr(0, 13), Indent) << Case.What;
+        Body.remove_prefix(13);
+      }
+      Joined += Body;
+      ++Lines;
+      At = End + 2;
+    }
+    EXPECT_EQ(Result.Lines, Lines) << Case.What;
+    EXPECT_EQ(Joined, Case.Line) << Case.What << ": the bodies give back the input line";
+  }
+}
+
+TEST(ListingWriter, EmptyTextWritesNothingButSetsTheIndent) {
+  RunFixture Fixture;
+  ConversionRun& Run = Fixture.Run;
+  Run.OpenOutputFilesForTest();
+  Run.PendingText = {};
+  Run.ContinuationIndent = {};
+  Run.WriteTextLine();
+  Run.FileName.clear();
+  Run.WriteNameLine();
+  Run.FileName = "README.TXT";
+  Run.WriteNameLine();
+  EXPECT_EQ(Run.ContinuationIndent, Indent);
+  EXPECT_TRUE(Run.FileName.empty());
+  Run.CloseAllFilesForTest();
+  EXPECT_EQ(Fixture.Files.Content("FILES.BBS"), TextLines({"README.TXT"}));
+  EXPECT_EQ(Run.Totals.RecordsWritten, 1u);
+}
+
+TEST(ListingWriter, ALastWordTooLongForItsIndentFails) {
+  // 13 spaces and a body of 32,754 characters are the longest text there is.
+  EXPECT_EQ(WriteEntry("A " + Repeat('w', 32754)).Lines, 2u);
+
+  RunFixture Fixture;
+  ConversionRun& Run = Fixture.Run;
+  Run.OpenOutputFilesForTest();
+  Run.InputLine = "A " + Repeat('w', 32755);
+  Run.PendingText = Run.InputLine;
+  Run.Location.Set(Location::LoopHead);
+  try {
+    Run.WriteListingEntry();
+    FAIL() << "a text of 32,768 characters was written";
+  } catch (const Failure& Raised) {
+    EXPECT_EQ(Raised.Code(), FailureCode::IllegalFunctionCall);
+    EXPECT_EQ(Run.Location.Current(), Location::Listing);
+  }
+  Run.CloseAllFilesForTest();
+  EXPECT_EQ(Fixture.Files.Content("FILES.BBS"), TextLines({"A "}));
+}
+
+}  // namespace
+}  // namespace quarnel
