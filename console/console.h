@@ -2,6 +2,7 @@
 #define QUARNEL_CONSOLE_CONSOLE_H
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -13,24 +14,37 @@ namespace quarnel {
 // The text console: two pages of 80 by 25 cells, the cursor, the current
 // colour and the print window, with the printing rules by which every output
 // of the program is placed. Refused operations raise failure 5.
+//
+// At construction page 0 is written and shown, the print window is rows 1-24,
+// the cursor stands at (1, 1) and the colour is 7; both pages are blank.
+//
+// The display hears of it: every line end that moves the cursor down or
+// scrolls hands the row it left (of the written page, before scrolling) to
+// Display::RowLeft, whichever page is written; every operation that may have
+// changed the shown page calls Display::Changed once at its end.
 class Console {
  public:
   explicit Console(Display& Screen);
 
   // Puts the console into colour text mode with 80 columns and makes page 1
-  // the written page while page 0 stays shown.
+  // the written page while page 0 stays shown. Neither page is cleared.
   void SetTextMode();
   // A coordinate left out keeps its value. The row must lie in the print
   // window or be 25; the column 1-80.
   void PlaceCursor(std::optional<int> Row, std::optional<int> Column);
   // Foreground 0-31; 16-31 blink.
   void SetColour(int Foreground);
+  // Writes Text at the cursor: a line end first when Text is longer than the
+  // room left on the row and the cursor is not in column 1; then each byte as
+  // a glyph or, for 7, 9, 10, 11, 12, 13 and 28-31, as a control code.
   void PrintText(std::string_view Text);
   void PrintLine(std::string_view Text);
   void PrintEmptyLine();
   // 1 <= Top <= Bottom <= 25; the cursor goes to (Top, 1).
   void SetPrintWindow(int Top, int Bottom);
+  // Pages are 0 and 1.
   void CopyPage(int Source, int Target);
+  // The window, cursor and colour stay as they are.
   void SelectPages(int Written, int Shown);
 
   // Brings the display up to date now (before waits and key reads).
@@ -50,6 +64,21 @@ class Console {
   bool Redirected() const { return Screen_.Redirected(); }
 
  private:
+  TextPage& Writing() { return Pages_[static_cast<unsigned>(Written_)]; }
+  Cell Blank() const { return Cell{' ', static_cast<std::uint8_t>(Colour_)}; }
+  bool InWindow() const { return Row_ >= Top_ && Row_ <= Bottom_; }
+  // Printing without telling the display; the public operations tell it once.
+  void Put(std::string_view Text);
+  void PutCharacter(std::uint8_t Character);
+  void PutGlyph(std::uint8_t Character);
+  void PutTab();
+  void LineEnd();
+  void ClearWindow();
+  void CursorRight();
+  void CursorLeft();
+  // Display::Changed, when output went to the shown page.
+  void ChangedIfShown();
+
   Display& Screen_;
   std::array<TextPage, 2> Pages_{};
   int Row_ = 1;
