@@ -21,6 +21,8 @@ namespace ExitCode {
 inline constexpr int Success = 0;
 inline constexpr int ConversionFailed = 1;  // the run ended through the failure screen
 inline constexpr int PlainFailureReport = 255;
+// Plus the signal's number: the run was stopped by SIGTERM, SIGHUP or SIGQUIT.
+inline constexpr int StoppedBySignal = 128;
 }  // namespace ExitCode
 
 // One run of the program: DESCRIPT.ION in, FILES.BBS and FILESBBS.ERR out.
@@ -77,6 +79,7 @@ class ConversionRun {
   int PlainFailureReport(FailureCode Code, int LocationNumber);
   void WritePlainFailureReport(FailureCode Code, int LocationNumber);
   int Break();
+  int Stop(int Signal);
   // Ctrl-Break is looked for before every step.
   void CheckBreak();
   // Closes every open file, the three of the conversion in order. Raises the

@@ -237,6 +237,17 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_TRUE(OnTerminal.Keys.Keys.empty());
 }
 
+TEST(ConversionRun, AStopSignalClosesTheFilesAndEndsWithoutASummary) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", ManyRecords(3));
+  Run.Files.AddFile("README.TXT", "");
+  Run.Host.StopSignal = 15;
+  EXPECT_EQ(Run.RunProgram(), ExitCode::StoppedBySignal + 15);
+  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
+  EXPECT_TRUE(Run.Display.FinishedPage.has_value());
+}
+
 TEST(Summary, ShowsTheTotalsAndTheElapsedTime) {
   RunFixture Run;
   Run.Run.Totals = {5, 1, 2};

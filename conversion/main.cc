@@ -13,9 +13,10 @@
 #include "system/timed_speaker.h"
 #include "system/transcript_display.h"
 
-int main(int ArgumentCount, char** Arguments) {
+namespace {
+
+int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   using namespace quarnel;
-  BreakSignalWatch BreakWatch;
   OutputBuffer StandardOutput(STDOUT_FILENO);
   TranscriptDisplay Screen(StandardOutput);
   Console TextConsole(Screen);
@@ -26,4 +27,18 @@ int main(int ArgumentCount, char** Arguments) {
   RealProcess Host(ArgumentCount, Arguments, StandardOutput);
   ConversionRun Run(Services{Time, Keys, Sound, Files, Host, TextConsole});
   return Run.Run();
+}
+
+}  // namespace
+
+int main(int ArgumentCount, char** Arguments) {
+  using namespace quarnel;
+  int Code = 0;
+  {
+    BreakSignalWatch Signals;
+    Code = RunInThisDirectory(ArgumentCount, Arguments);
+  }
+  if (Code > ExitCode::StoppedBySignal && Code < ExitCode::PlainFailureReport)
+    BreakSignalWatch::EndBy(Code - ExitCode::StoppedBySignal);
+  return Code;
 }

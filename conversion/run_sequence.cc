@@ -33,8 +33,8 @@ int ConversionRun::Run() {
     }
     if (Next == Continuation::PlainReportGiven) return ExitCode::PlainFailureReport;
     return WindUp();
-  } catch (const BreakRequested&) {
-    return Break();
+  } catch (const BreakRequested& Requested) {
+    return Requested.Signal == 0 ? Break() : Stop(Requested.Signal);
   }
 }
 
@@ -94,6 +94,7 @@ int ConversionRun::WindUp() {
 
 void ConversionRun::CheckBreak() {
   if (With_.Keys.TakeBreak()) throw BreakRequested{};
+  if (const int Signal = With_.Host.TakeStopSignal()) throw BreakRequested{Signal};
 }
 
 int ConversionRun::Break() {
@@ -109,6 +110,17 @@ int ConversionRun::Break() {
     AwaitAnyKey();
   }
   return EndProgram(ExitCode::Success);
+}
+
+// A stop signal: the files are closed and the screen given back, as after
+// Ctrl-Break, but nobody is asked for a key.
+int ConversionRun::Stop(int Signal) {
+  try {
+    CloseAllFiles();
+  } catch (const Failure& Raised) {
+    return PlainFailureReport(Raised.Code(), Location.Current());
+  }
+  return EndProgram(ExitCode::StoppedBySignal + Signal);
 }
 
 void ConversionRun::CloseAllFiles() {

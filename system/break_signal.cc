@@ -5,26 +5,50 @@
 namespace quarnel {
 namespace {
 
+constexpr int StopSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+
 volatile std::sig_atomic_t BreakSeen = 0;
-struct sigaction Previous {};
+volatile std::sig_atomic_t StopSeen = 0;
+struct sigaction PreviousBreak {};
+struct sigaction PreviousStop[3] {};
 
 extern "C" void NoteBreak(int) { BreakSeen = 1; }
+extern "C" void NoteStop(int Signal) { StopSeen = Signal; }
+
+void Install(int Signal, void (*Handler)(int), struct sigaction* Previous) {
+  struct sigaction Action {};
+  Action.sa_handler = Handler;
+  sigemptyset(&Action.sa_mask);
+  sigaction(Signal, &Action, Previous);
+}
 
 }  // namespace
 
 BreakSignalWatch::BreakSignalWatch() {
-  struct sigaction Action {};
-  Action.sa_handler = NoteBreak;
-  sigemptyset(&Action.sa_mask);
-  sigaction(SIGINT, &Action, &Previous);
+  Install(SIGINT, NoteBreak, &PreviousBreak);
+  for (int I = 0; I < 3; ++I) Install(StopSignals[I], NoteStop, &PreviousStop[I]);
 }
 
-BreakSignalWatch::~BreakSignalWatch() { sigaction(SIGINT, &Previous, nullptr); }
+BreakSignalWatch::~BreakSignalWatch() {
+  sigaction(SIGINT, &PreviousBreak, nullptr);
+  for (int I = 0; I < 3; ++I) sigaction(StopSignals[I], &PreviousStop[I], nullptr);
+}
 
 bool BreakSignalWatch::Take() {
   if (!BreakSeen) return false;
   BreakSeen = 0;
   return true;
+}
+
+int BreakSignalWatch::TakeStop() {
+  const int Signal = StopSeen;
+  StopSeen = 0;
+  return Signal;
+}
+
+void BreakSignalWatch::EndBy(int Signal) {
+  std::signal(Signal, SIG_DFL);
+  std::raise(Signal);
 }
 
 }  // namespace quarnel

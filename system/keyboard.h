@@ -5,9 +5,12 @@
 
 namespace quarnel {
 
-// Thrown when Ctrl-Break has been seen: the run ends at once, without the
-// summary. Not a failure: the failure handler never sees it.
-struct BreakRequested {};
+// Thrown when Ctrl-Break (Signal 0) or a stop signal has been seen: the run
+// ends at once, without the summary. Not a failure: the failure handler
+// never sees it.
+struct BreakRequested {
+  int Signal = 0;
+};
 
 // The keyboard buffer, and the watch for Ctrl-Break.
 class Keyboard {

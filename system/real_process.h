@@ -16,6 +16,7 @@ class RealProcess : public Process {
 
   std::string CommandTail() const override { return Tail_; }
   void WriteStandardOutput(std::string_view Bytes) override;
+  int TakeStopSignal() override;
 
  private:
   std::string Tail_;
