@@ -1,0 +1,58 @@
+#ifndef QUARNEL_SYSTEM_DOS_PATH_H
+#define QUARNEL_SYSTEM_DOS_PATH_H
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "system/file_system.h"
+
+namespace quarnel {
+
+// The devices that a name can open instead of a file.
+enum class DosDevice { None, Keyboard, Screen, Console, Printer, Pipe, Serial };
+
+// The device that Name opens: Name, with a to z upper-cased, is exactly one of
+// "KYBD:", "SCRN:", "CONS:", "LPT1:" to "LPT3:", "PIPE:", "COM1:", "COM2:".
+// Anything else, such as "KYBD" or "C:KYBD:", is DosDevice::None.
+DosDevice DeviceNamed(std::string_view Name);
+
+// Opening a device for reading. The keyboard gives an input file that is at
+// its end at once (no host device is touched); the output-only devices
+// (screen, console, printers) raise 54, PIPE: raises 80, the serial ports 68.
+// Device must not be DosDevice::None.
+std::unique_ptr<InputFile> OpenDeviceForReading(DosDevice Device);
+
+// Opening a device for writing always fails, as the program writes files
+// only: the keyboard raises 54, PIPE: 80, every other device 68.
+[[noreturn]] void RefuseDeviceForWriting(DosDevice Device);
+
+// The full path of Name, such as "C:\SUB\README.TXT", by the DOS name form:
+// - "X:" in front names drive X; only C exists, any other drive raises 68
+//   (this is checked before anything else in the name). The current drive
+//   is C: and its current directory the root, so every name is taken from
+//   C:\ whether or not it begins with a separator.
+// - Both \ and / separate parts; the result uses \. Empty parts (doubled or
+//   trailing separators) are ignored, so "SUB\" is C:\SUB.
+// - a to z become A to Z; every other byte, 128 to 255 included, is kept.
+// - A part without a dot that reaches its ninth character gets a dot in
+//   front of it; extension characters after the third are dropped; a dot
+//   with nothing after it is dropped ("FOO." is C:\FOO).
+// - "." and ".." are resolved; a name that resolves to the root gives "C:\".
+// Raises 64 for a name that breaks the form: nothing after the drive ("" and
+// "C:"); a byte below 32; any of " + , ; < = > [ ] |; a colon other than the
+// drive's; * or ? in the last part (in an earlier part they pass here and
+// name no directory); a second dot in one part, counting an inserted one;
+// a part beginning with a dot other than "." and ".."; ".." above the root;
+// a full path of more than 129 characters.
+std::string FullDosPath(std::string_view Name);
+
+// Whether Name is, as it stands, a part that the name form produces: one to
+// eight characters, optionally a dot and one to three more, none of them a
+// lower-case letter, a dot elsewhere, a separator, a wildcard or a byte the
+// form refuses. Only such names can be opened by the program.
+bool IsDosComponent(std::string_view Name);
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,157 @@
+#include "system/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+// The full path of Name, or the failure code as text ("64").
+std::string PathOrCode(std::string_view Name) {
+  try {
+    return FullDosPath(Name);
+  } catch (const Failure& Raised) {
+    return std::to_string(static_cast<int>(Raised.Code()));
+  }
+}
+
+TEST(DosPathTest, FullPathsByTheNameForm) {
+  struct Case {
+    std::string_view Name;
+    std::string_view Expected;
+  };
+  const Case Cases[] = {
+      {"README.TXT", "C:\\README.TXT"},
+      {"readme.txt", "C:\\README.TXT"},
+      {"DESCRIPTION", "C:\\DESCRIPT.ION"},
+      {"LONGFILENAME", "C:\\LONGFILE.NAM"},
+      {"ABCDEFGH.TXT", "C:\\ABCDEFGH.TXT"},
+      {"README.TEXT", "C:\\README.TEX"},
+      {"FILES.BBSX", "C:\\FILES.BBS"},
+      {"FOO.", "C:\\FOO"},
+      {".\\FILES.BBS", "C:\\FILES.BBS"},
+      {"./files.bbs", "C:\\FILES.BBS"},
+      {"\\SUB\\X", "C:\\SUB\\X"},
+      {"/sub/x", "C:\\SUB\\X"},
+      {"SUB\\\\X", "C:\\SUB\\X"},
+      {"SUB\\", "C:\\SUB"},
+      {"SUB\\..\\X", "C:\\X"},
+      {"A\\B\\.\\..\\C", "C:\\A\\C"},
+      {"c:x", "C:\\X"},
+      {"C:\\X", "C:\\X"},
+      {".", "C:\\"},
+      {"\\", "C:\\"},
+      {"SUBDIRECTORY\\LONGNAME.TEXT", "C:\\SUBDIREC.TOR\\LONGNAME.TEX"},
+      {"*\\X", "C:\\*\\X"},  // Wildcards only matter in the last part.
+      {"\x81" "BER.TXT", "C:\\\x81" "BER.TXT"},
+      {"\xe4x.txt", "C:\\\xe4X.TXT"},
+      {"A B", "C:\\A B"},
+      // Failures: 68 for another drive, 64 for a broken name.
+      {"D:X", "68"},
+      {"d:\\X", "68"},
+      {"D:<", "68"},
+      {"", "64"},
+      {"C:", "64"},
+      {"LONGFILENAME.TXT", "64"},
+      {"ABCDEFGHI.TXT", "64"},
+      {"FILES.BBS.OLD", "64"},
+      {"README.TXT.", "64"},
+      {"FOO..", "64"},
+      {"*.ZIP", "64"},
+      {"README.?", "64"},
+      {"SUB\\*.*\\", "64"},
+      {"..\\X", "64"},
+      {"..", "64"},
+      {"SUB\\..\\..\\X", "64"},
+      {".X", "64"},
+      {"...", "64"},
+      {"SUB\\.HIDDEN\\X", "64"},
+      {"A\tB", "64"},
+      {"KYBD:", "64"},
+      {"AB:C", "64"},
+  };
+  for (const Case& Each : Cases)
+    EXPECT_EQ(PathOrCode(Each.Name), Each.Expected) << "name: " << Each.Name;
+}
+
+TEST(DosPathTest, RefusedBytesAnywhereInTheName) {
+  std::string Refused = "\"+,;<=>[]|:";
+  for (int Byte = 0; Byte < 32; ++Byte) Refused += static_cast<char>(Byte);
+  for (char Byte : Refused) {
+    for (std::string Name : {std::string("AB") + Byte + "C.TXT",
+                             std::string("SUB") + Byte + "\\X",
+                             std::string("X.T") + Byte}) {
+      EXPECT_EQ(PathOrCode(Name), "64")
+          << "byte " << static_cast<int>(static_cast<unsigned char>(Byte));
+    }
+  }
+}
+
+TEST(DosPathTest, FullPathOfAtMost129Characters) {
+  // "C:" and 13 parts of "\ABCDEFGH" give 119 characters.
+  std::string Name;
+  for (int Part = 0; Part < 13; ++Part) Name += "\\ABCDEFGH";
+  EXPECT_EQ(FullDosPath(Name + "\\ABCDE.TXT").size(), 129u);
+  EXPECT_EQ(PathOrCode(Name + "\\ABCDEF.TXT"), "64");
+  // Dropped extension characters do not count.
+  EXPECT_EQ(FullDosPath(Name + "\\ABCDE.TXTXYZ").size(), 129u);
+  // The limit holds for the resolved path, not for the path on the way.
+  EXPECT_EQ(FullDosPath(Name + "\\ABCDEFGH\\ABCDEFGH\\..\\..\\ABCDE.TXT"),
+            FullDosPath(Name + "\\ABCDE.TXT"));
+}
+
+TEST(DosPathTest, DeviceNames) {
+  struct Case {
+    std::string_view Name;
+    DosDevice Expected;
+  };
+  const Case Cases[] = {
+      {"KYBD:", DosDevice::Keyboard}, {"kybd:", DosDevice::Keyboard},
+      {"Scrn:", DosDevice::Screen},   {"CONS:", DosDevice::Console},
+      {"LPT1:", DosDevice::Printer},  {"lpt3:", DosDevice::Printer},
+      {"PIPE:", DosDevice::Pipe},     {"COM1:", DosDevice::Serial},
+      {"com2:", DosDevice::Serial},   {"LPT4:", DosDevice::None},
+      {"COM3:", DosDevice::None},     {"KYBD", DosDevice::None},
+      {"KYBD:X", DosDevice::None},    {"C:KYBD:", DosDevice::None},
+      {"CON", DosDevice::None},       {"README.TXT", DosDevice::None},
+  };
+  for (const Case& Each : Cases)
+    EXPECT_EQ(DeviceNamed(Each.Name), Each.Expected) << Each.Name;
+}
+
+std::optional<FailureCode> ReadingFailure(DosDevice Device) {
+  try {
+    OpenDeviceForReading(Device)->Close();
+    return std::nullopt;
+  } catch (const Failure& Raised) {
+    return Raised.Code();
+  }
+}
+
+TEST(DosPathTest, DevicesOpenedForReading) {
+  char Byte;
+  EXPECT_EQ(OpenDeviceForReading(DosDevice::Keyboard)->Read(&Byte, 1), 0u);
+  EXPECT_EQ(ReadingFailure(DosDevice::Keyboard), std::nullopt);
+  EXPECT_EQ(ReadingFailure(DosDevice::Screen), FailureCode::BadFileMode);
+  EXPECT_EQ(ReadingFailure(DosDevice::Console), FailureCode::BadFileMode);
+  EXPECT_EQ(ReadingFailure(DosDevice::Printer), FailureCode::BadFileMode);
+  EXPECT_EQ(ReadingFailure(DosDevice::Pipe), FailureCode::FeatureRemoved);
+  EXPECT_EQ(ReadingFailure(DosDevice::Serial), FailureCode::DeviceUnavailable);
+}
+
+TEST(DosPathTest, ComponentsTheNameFormProduces) {
+  for (std::string_view Name :
+       {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y", "\x81" "BER", "A B"})
+    EXPECT_TRUE(IsDosComponent(Name)) << Name;
+  for (std::string_view Name :
+       {"", "readme.txt", "ABCDEFGHI", "A.ABCD", "A.", ".A", ".", "..",
+        "A.B.C", "A*", "A?", "A:B", "A\tB", "A+B", "A\\B", "A/B"})
+    EXPECT_FALSE(IsDosComponent(Name)) << Name;
+}
+
+}  // namespace
+}  // namespace quarnel
