@@ -1,0 +1,318 @@
+#include "system/real_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Step>
+std::optional<FailureCode> FailureOf(Step&& Run) {
+  try {
+    Run();
+    return std::nullopt;
+  } catch (const Failure& Raised) {
+    return Raised.Code();
+  }
+}
+
+std::string ReadAll(InputFile& File, std::size_t BufferSize = 4096) {
+  std::string Content;
+  std::vector<char> Buffer(BufferSize);
+  while (std::size_t Got = File.Read(Buffer.data(), Buffer.size()))
+    Content.append(Buffer.data(), Got);
+  return Content;
+}
+
+// A host directory of its own for each test, removed afterwards.
+class RealFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string Pattern = (fs::temp_directory_path() / "quarnel-XXXXXX");
+    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+    Root_ = Pattern;
+  }
+  void TearDown() override { fs::remove_all(Root_); }
+
+  void WriteHost(const std::string& Name, const std::string& Content) {
+    std::ofstream(Root_ / Name, std::ios::binary) << Content;
+  }
+  std::string ReadHost(const std::string& Name) const {
+    std::ifstream File(Root_ / Name, std::ios::binary);
+    std::stringstream Content;
+    Content << File.rdbuf();
+    return Content.str();
+  }
+  std::vector<std::string> HostNames() const {
+    std::vector<std::string> Names;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Root_))
+      Names.push_back(Entry.path().filename());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  std::string ReadDos(FileSystem& Files, std::string_view Name) {
+    std::unique_ptr<InputFile> File = Files.OpenForReading(Name);
+    std::string Content = ReadAll(*File);
+    File->Close();
+    return Content;
+  }
+
+  fs::path Root_;
+};
+
+TEST_F(RealFileSystemTest, HostNamesInAnyCaseStandForOneDosFile) {
+  WriteHost("readme.txt", "lower");
+  WriteHost("ReadMe.TXT", "mixed");
+  WriteHost("descript.ion", "list");
+  {
+    RealFileSystem Files(Root_.string());
+    EXPECT_EQ(ReadDos(Files, "readme.txt"), "mixed");  // First in byte order.
+    EXPECT_EQ(ReadDos(Files, "DESCRIPT.ION"), "list");
+    EXPECT_EQ(ReadDos(Files, "description"), "list");
+  }
+  WriteHost("README.TXT", "upper");
+  RealFileSystem Files(Root_.string());
+  EXPECT_EQ(ReadDos(Files, "ReadMe.txt"), "upper");
+}
+
+TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
+  WriteHost("README.TXT", "x");
+  fs::create_directory(Root_ / "sub");
+  WriteHost("sub/Inner.txt", "inner");
+  fs::create_directory_symlink("sub", Root_ / "LINKDIR");
+  fs::create_symlink("README.TXT", Root_ / "LINK.TXT");
+  fs::create_symlink("nowhere", Root_ / "DANGLE");
+  WriteHost("longfilename.txt", "unreachable");
+  struct Case {
+    std::string_view Name;
+    std::optional<FailureCode> Expected;
+  };
+  const Case Cases[] = {
+      {"README.TXT", std::nullopt},
+      {"LINK.TXT", std::nullopt},
+      {"SUB\\INNER.TXT", std::nullopt},
+      {"/sub/inner.txt", std::nullopt},
+      {"LINKDIR\\INNER.TXT", std::nullopt},
+      {"KYBD:", std::nullopt},
+      {"SUB", FailureCode::PathFileAccessError},
+      {"LINKDIR", FailureCode::PathFileAccessError},
+      {"\\", FailureCode::PathFileAccessError},
+      {"MISSING.TXT", FailureCode::FileNotFound},
+      {"SUB\\MISSING", FailureCode::FileNotFound},
+      {"DANGLE", FailureCode::FileNotFound},
+      {"LONGFILE.NAM", FailureCode::FileNotFound},
+      {"NODIR\\X.TXT", FailureCode::PathNotFound},
+      {"README.TXT\\X", FailureCode::PathNotFound},
+      {"DANGLE\\X", FailureCode::PathNotFound},
+      {"LONGFILENAME.TXT", FailureCode::BadFileName},
+      {"*.TXT", FailureCode::BadFileName},
+      {"D:README.TXT", FailureCode::DeviceUnavailable},
+      {"SCRN:", FailureCode::BadFileMode},
+      {"lpt1:", FailureCode::BadFileMode},
+      {"PIPE:", FailureCode::FeatureRemoved},
+      {"COM1:", FailureCode::DeviceUnavailable},
+  };
+  RealFileSystem Files(Root_.string());
+  for (const Case& Each : Cases)
+    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }),
+              Each.Expected)
+        << Each.Name;
+  EXPECT_EQ(Files.LastDeviceError().Code, 0);
+  EXPECT_EQ(Files.LastDeviceError().Name, "");
+}
+
+TEST_F(RealFileSystemTest, EachDirectoryIsListedOnce) {
+  fs::create_directory(Root_ / "SUB");
+  for (int Number = 0; Number < 300; ++Number) {
+    WriteHost("f" + std::to_string(Number) + ".txt", "");
+    WriteHost("SUB/G" + std::to_string(Number), "");
+  }
+  RealFileSystem Files(Root_.string());
+  for (int Number = 0; Number < 300; ++Number)
+    Files.OpenForReading("F" + std::to_string(Number) + ".TXT")->Close();
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("MISSING"); }),
+            FailureCode::FileNotFound);
+  EXPECT_EQ(Files.DirectoryReads(), 1);
+  for (int Number = 0; Number < 300; ++Number)
+    Files.OpenForReading("SUB\\G" + std::to_string(Number))->Close();
+  EXPECT_EQ(Files.DirectoryReads(), 2);
+}
+
+TEST_F(RealFileSystemTest, ReadGivesTheWholeContentAtAnyBufferSize) {
+  std::string Content;
+  for (int Index = 0; Index < 200000; ++Index)
+    Content += static_cast<char>((Index * 7) % 256);  // NUL, CR, ^Z too.
+  WriteHost("BIG.DAT", Content);
+  RealFileSystem Files(Root_.string());
+  for (std::size_t BufferSize : {1u, 3u, 4096u, 65536u, 300000u}) {
+    std::unique_ptr<InputFile> File = Files.OpenForReading("BIG.DAT");
+    EXPECT_EQ(ReadAll(*File, BufferSize), Content) << BufferSize;
+    EXPECT_EQ(File->Read(Content.data(), 1), 0u);
+  }
+}
+
+// A hang ends the test binary instead of stalling it.
+struct HangGuard {
+  HangGuard() { alarm(20); }
+  ~HangGuard() { alarm(0); }
+};
+
+TEST_F(RealFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
+  ASSERT_EQ(mkfifo((Root_ / "FIFO").c_str(), 0600), 0);
+  HangGuard Guard;
+  RealFileSystem Files(Root_.string());
+  Files.OpenForReading("FIFO")->Close();  // No writer: must not block.
+
+  std::unique_ptr<InputFile> File = Files.OpenForReading("fifo");
+  int Writer = open((Root_ / "FIFO").c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(Writer, 0);
+  std::jthread Late([Writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(write(Writer, "hello", 5), 5);
+    close(Writer);
+  });
+  EXPECT_EQ(ReadAll(*File), "hello");  // Not 0 from the empty pipe at once.
+}
+
+TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
+  WriteHost("FILES.BBS", "old listing");
+  chmod((Root_ / "FILES.BBS").c_str(), 0444);
+  fs::create_directory(Root_ / "filesbbs.err");
+  RealFileSystem Files(Root_.string());
+  // Refused for root as well: no write bit is the read-only attribute.
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
+            FailureCode::PathFileAccessError);
+  EXPECT_EQ(ReadHost("FILES.BBS"), "old listing");
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),
+            FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("NODIR\\FILES.BBS"); }),
+            FailureCode::PathNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }),
+            FailureCode::BadFileMode);
+}
+
+TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
+  mode_t Previous = umask(027);
+  RealFileSystem Files(Root_.string());
+  std::unique_ptr<OutputFile> File = Files.OpenForWriting("files.bbs");
+  umask(Previous);
+  File->Write("line\r\n");
+  EXPECT_EQ(ReadHost("FILES.BBS"), "");  // Still in the buffer.
+  File->Close();
+  EXPECT_EQ(HostNames(), std::vector<std::string>{"FILES.BBS"});
+  EXPECT_EQ(ReadHost("FILES.BBS"), "line\r\n");
+  EXPECT_EQ(fs::status(Root_ / "FILES.BBS").permissions(),
+            fs::perms(0640));
+  // The index knows the new file without listing the directory again.
+  EXPECT_EQ(ReadDos(Files, "FILES.BBS"), "line\r\n");
+  EXPECT_EQ(Files.DirectoryReads(), 1);
+}
+
+TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
+  WriteHost("files.bbs", "an old and longer listing");
+  RealFileSystem Files(Root_.string());
+  std::unique_ptr<OutputFile> File = Files.OpenForWriting("FILES.BBS");
+  EXPECT_EQ(ReadHost("files.bbs"), "");  // Emptied at the opening.
+  File->Write("new");
+  File->Close();
+  EXPECT_EQ(HostNames(), std::vector<std::string>{"files.bbs"});
+  EXPECT_EQ(ReadHost("files.bbs"), "new");
+}
+
+TEST_F(RealFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
+  std::string Line(1000, 'x');
+  RealFileSystem Files(Root_.string());
+  std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
+  for (int Count = 0; Count < 65; ++Count) File->Write(Line);
+  EXPECT_EQ(ReadHost("OUT.TXT"), "");  // 65,000 bytes: less than 64 KiB.
+  File->Write(Line);
+  EXPECT_EQ(ReadHost("OUT.TXT").size(), 65536u);
+  File->Close();
+  EXPECT_EQ(ReadHost("OUT.TXT"), std::string(66000, 'x'));
+}
+
+TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
+  fs::create_symlink("/dev/full", Root_ / "FILES.BBS");
+  RealFileSystem Files(Root_.string());
+  std::unique_ptr<OutputFile> Small = Files.OpenForWriting("FILES.BBS");
+  Small->Write("a short listing\r\n");
+  EXPECT_EQ(FailureOf([&] { Small->Close(); }), FailureCode::DiskFull);
+  EXPECT_EQ(FailureOf([&] { Small->Close(); }), std::nullopt);  // Closed.
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS")->Close(); }),
+            std::nullopt);  // No longer open for writing.
+
+  std::unique_ptr<OutputFile> Large = Files.OpenForWriting("FILES.BBS");
+  EXPECT_EQ(FailureOf([&] { Large->Write(std::string(70000, 'x')); }),
+            FailureCode::DiskFull);
+  // What could not be written is dropped, so closing has nothing to fail on.
+  EXPECT_EQ(FailureOf([&] { Large->Close(); }), std::nullopt);
+  EXPECT_EQ(Files.LastDeviceError().Code, 0);
+}
+
+TEST_F(RealFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
+  RealFileSystem Files(Root_.string());
+  std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
+  for (std::string_view Name :
+       {"FILES.BBS", ".\\FILES.BBS", "files.bbsx", "C:/FILES.BBS"})
+    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Name); }),
+              FailureCode::FileAlreadyOpen)
+        << Name;
+  Listing->Close();
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading(".\\FILES.BBS"); }),
+            std::nullopt);
+
+  Listing = Files.OpenForWriting("FILES.BBS");
+  Listing.reset();  // Dropped unclosed: closed all the same.
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }),
+            std::nullopt);
+}
+
+TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
+  WriteHost("README.TXT", "x");
+  RealFileSystem Files(Root_.string());
+  Files.OpenForReading("README.TXT")->Close();  // The listing is read now.
+  int Lowest = dup(0);
+  ASSERT_GE(Lowest, 0);
+  close(Lowest);
+  rlimit Saved;
+  getrlimit(RLIMIT_NOFILE, &Saved);
+  rlimit Tight = Saved;
+  Tight.rlim_cur = static_cast<rlim_t>(Lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Tight), 0);
+  std::optional<FailureCode> Reading =
+      FailureOf([&] { Files.OpenForReading("README.TXT"); });
+  std::optional<FailureCode> Writing =
+      FailureOf([&] { Files.OpenForWriting("FILES.BBS"); });
+  setrlimit(RLIMIT_NOFILE, &Saved);
+  EXPECT_EQ(Reading, FailureCode::TooManyFiles);
+  EXPECT_EQ(Writing, FailureCode::TooManyFiles);
+}
+
+TEST_F(RealFileSystemTest, UnopenableRootIsPathNotFound) {
+  RealFileSystem Files((Root_ / "missing").string());
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("README.TXT"); }),
+            FailureCode::PathNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
+            FailureCode::PathNotFound);
+}
+
+}  // namespace
+}  // namespace quarnel
