@@ -1,0 +1,199 @@
+#include "system/fake_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "system/dos_path.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::string_view Root = "C:\\";
+
+// "C:\SUB\X" gives "C:\SUB"; "C:\X" gives "C:\" itself.
+std::string ParentOf(std::string_view Path) {
+  std::size_t Last = Path.rfind('\\');
+  if (Last <= Root.size() - 1) return std::string(Root);
+  return std::string(Path.substr(0, Last));
+}
+
+}  // namespace
+
+class VirtualFileSystem::Input : public InputFile {
+ public:
+  Input(VirtualFileSystem& Files, std::string Content)
+      : Files_(&Files), Content_(std::move(Content)) {
+    ++Files_->OpenFileCount_;
+  }
+  ~Input() override { Close(); }
+
+  std::size_t Read(char* Buffer, std::size_t Size) override {
+    std::size_t Taken = std::min(Size, Content_.size() - Position_);
+    std::memcpy(Buffer, Content_.data() + Position_, Taken);
+    Position_ += Taken;
+    return Taken;
+  }
+  void Close() override {
+    if (Files_ == nullptr) return;
+    --Files_->OpenFileCount_;
+    Files_ = nullptr;
+  }
+
+ private:
+  VirtualFileSystem* Files_;  // Null once closed.
+  std::string Content_;
+  std::size_t Position_ = 0;
+};
+
+class VirtualFileSystem::Output : public OutputFile {
+ public:
+  Output(VirtualFileSystem& Files, std::string Path)
+      : Files_(&Files), Path_(std::move(Path)) {
+    Buffer_.reserve(Files_->OutputBufferSize_);
+    Files_->OpenOutputs_.insert(Path_);
+    ++Files_->OpenFileCount_;
+  }
+  // Like a real file dropped unclosed: its buffer is lost.
+  ~Output() override {
+    if (Files_ != nullptr) Release();
+  }
+
+  void Write(std::string_view Bytes) override {
+    std::size_t Capacity = Files_->OutputBufferSize_;
+    while (!Bytes.empty()) {
+      std::size_t Taken = std::min(Bytes.size(), Capacity - Buffer_.size());
+      Buffer_.append(Bytes.substr(0, Taken));
+      Bytes.remove_prefix(Taken);
+      if (Buffer_.size() == Capacity) WriteOut();
+    }
+  }
+  void Close() override {
+    if (Files_ == nullptr) return;
+    try {
+      WriteOut();
+    } catch (const Failure&) {
+      Release();
+      throw;
+    }
+    Release();
+  }
+
+ private:
+  void WriteOut() {
+    std::string Pending = std::move(Buffer_);
+    Buffer_.clear();
+    Files_->WriteOut(Path_, Pending);
+  }
+  void Release() {
+    Files_->OpenOutputs_.erase(Files_->OpenOutputs_.find(Path_));
+    --Files_->OpenFileCount_;
+    Files_ = nullptr;
+  }
+
+  VirtualFileSystem* Files_;  // Null once closed.
+  std::string Path_;
+  std::string Buffer_;
+};
+
+VirtualFileSystem::VirtualFileSystem(std::size_t OutputBufferSize)
+    : OutputBufferSize_(std::max<std::size_t>(OutputBufferSize, 1)) {}
+
+VirtualFileSystem::~VirtualFileSystem() = default;
+
+const DeviceDetails& VirtualFileSystem::LastDeviceError() const {
+  return DeviceError_;
+}
+
+std::string VirtualFileSystem::CheckedPath(std::string_view Name) {
+  std::string Path = FullDosPath(Name);
+  Opened_.push_back(Path);
+  if (auto Failing = OpenFailures_.find(Path); Failing != OpenFailures_.end())
+    Raise(Failing->second);
+  std::string Parent = ParentOf(Path);
+  if (Parent != Root && !Directories_.contains(Parent))
+    Raise(FailureCode::PathNotFound);
+  return Path;
+}
+
+std::unique_ptr<InputFile> VirtualFileSystem::OpenForReading(
+    std::string_view Name) {
+  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
+    return OpenDeviceForReading(Device);
+  std::string Path = CheckedPath(Name);
+  if (OpenOutputs_.contains(Path)) Raise(FailureCode::FileAlreadyOpen);
+  if (Path == Root || Directories_.contains(Path))
+    Raise(FailureCode::PathFileAccessError);
+  auto Found = Files_.find(Path);
+  if (Found == Files_.end()) Raise(FailureCode::FileNotFound);
+  return std::make_unique<Input>(*this, Found->second.Content);
+}
+
+std::unique_ptr<OutputFile> VirtualFileSystem::OpenForWriting(
+    std::string_view Name) {
+  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
+    RefuseDeviceForWriting(Device);
+  std::string Path = CheckedPath(Name);
+  if (Path == Root || Directories_.contains(Path))
+    Raise(FailureCode::PathFileAccessError);
+  File& Written = Files_[Path];
+  if (Written.ReadOnly) Raise(FailureCode::PathFileAccessError);
+  Written.Content.clear();
+  return std::make_unique<Output>(*this, std::move(Path));
+}
+
+void VirtualFileSystem::WriteOut(const std::string& Path,
+                                 std::string_view Bytes) {
+  std::string& Content = Files_[Path].Content;
+  auto Limit = WriteLimits_.find(Path);
+  if (Limit == WriteLimits_.end()) {
+    Content.append(Bytes);
+    return;
+  }
+  std::size_t Room = Limit->second.Bytes > Content.size()
+                         ? Limit->second.Bytes - Content.size()
+                         : 0;
+  Content.append(Bytes.substr(0, Room));
+  if (Bytes.size() > Room) Raise(Limit->second.Code);
+}
+
+void VirtualFileSystem::AddFile(std::string_view Name,
+                                std::string_view Content) {
+  std::string Path = FullDosPath(Name);
+  AddDirectory(ParentOf(Path));
+  Files_[Path].Content = Content;
+}
+
+void VirtualFileSystem::AddDirectory(std::string_view Name) {
+  for (std::string Path = FullDosPath(Name); Path != Root;
+       Path = ParentOf(Path))
+    Directories_.insert(Path);
+}
+
+void VirtualFileSystem::SetReadOnly(std::string_view Name) {
+  Files_[FullDosPath(Name)].ReadOnly = true;
+}
+
+void VirtualFileSystem::FailOpen(std::string_view Name, FailureCode Code) {
+  OpenFailures_.insert_or_assign(FullDosPath(Name), Code);
+}
+
+void VirtualFileSystem::FailWritesAfter(std::string_view Name,
+                                        std::size_t Bytes, FailureCode Code) {
+  WriteLimits_.insert_or_assign(FullDosPath(Name), WriteLimit{Bytes, Code});
+}
+
+void VirtualFileSystem::SetDeviceError(DeviceDetails Details) {
+  DeviceError_ = std::move(Details);
+}
+
+std::string VirtualFileSystem::Content(std::string_view Name) const {
+  auto Found = Files_.find(FullDosPath(Name));
+  return Found == Files_.end() ? std::string() : Found->second.Content;
+}
+
+bool VirtualFileSystem::Exists(std::string_view Name) const {
+  return Files_.contains(FullDosPath(Name));
+}
+
+}  // namespace quarnel
