@@ -1,0 +1,39 @@
+#ifndef QUARNEL_CONVERSION_BINARY_FIXTURE_H
+#define QUARNEL_CONVERSION_BINARY_FIXTURE_H
+
+#include <string>
+#include <vector>
+
+namespace quarnel {
+
+// A temporary file area on the real disk, removed again at the end.
+class TemporaryArea {
+ public:
+  TemporaryArea();
+  ~TemporaryArea();
+  TemporaryArea(const TemporaryArea&) = delete;
+  TemporaryArea& operator=(const TemporaryArea&) = delete;
+
+  const std::string& Path() const { return Path_; }
+  std::string operator/(const std::string& Name) const { return Path_ + "/" + Name; }
+  void Write(const std::string& Name, const std::string& Content) const;
+  std::string Read(const std::string& Name) const;
+  bool Exists(const std::string& Name) const;
+
+ private:
+  std::string Path_;
+};
+
+struct BinaryResult {
+  int ExitCode = -1;  // 128 + the signal when a signal ended it
+  std::string StandardOutput;
+};
+
+// Runs the built program in Directory with the given arguments, standard
+// input from StandardInput (a path) and standard output collected.
+BinaryResult RunQuarnel(const std::string& Directory, const std::vector<std::string>& Arguments = {"/Q"},
+                        const std::string& StandardInput = "/dev/null");
+
+}  // namespace quarnel
+
+#endif

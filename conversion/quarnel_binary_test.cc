@@ -1,0 +1,126 @@
+// The real program on the real disk: what a sysop sees.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "conversion/binary_fixture.h"
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+TEST(QuarnelBinary, MatchesHostNamesWhateverTheirCase) {
+  TemporaryArea Area;
+  Area.Write("descript.ion", "readme.txt Read me first\r\nTOOLS.ZIP\r\nNews.Txt\r\n");
+  Area.Write("ReadMe.TXT", "");
+  Area.Write("tools.zip", "");
+  Area.Write("news.txt", "");
+  Area.Write("files.bbs", "old listing\r\n");
+  const BinaryResult Result = RunQuarnel(Area.Path());
+  EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+  EXPECT_EQ(Area.Read("files.bbs"), "readme.txt Read me first\r\nTOOLS.ZIP\r\nNEWS.TXT\r\n");
+  EXPECT_FALSE(Area.Exists("FILES.BBS")) << "the lower-case listing is reused, not doubled";
+  EXPECT_EQ(Area.Read("FILESBBS.ERR"), "");
+  EXPECT_TRUE(Has(Result.StandardOutput, "README.TXT Validated.\n"));
+  EXPECT_TRUE(Has(Result.StandardOutput, "Total Records processed =  3\n"));
+}
+
+TEST(QuarnelBinary, ReportsMissingFilesAndSubdirectoriesAndGoesOn) {
+  TemporaryArea Area;
+  fs::create_directory(Area / "sub");
+  Area.Write("DESCRIPT.ION", "sub a directory\r\nmissing.zip gone\r\nfifo\r\nlast.txt\r\n");
+  ASSERT_EQ(mkfifo((Area / "fifo").c_str(), 0644), 0);
+  Area.Write("last.txt", "");
+  const BinaryResult Result = RunQuarnel(Area.Path());
+  EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+  EXPECT_EQ(Area.Read("FILESBBS.ERR"), "SUB not found\r\nMISSING.ZIP not found\r\n");
+  EXPECT_EQ(Area.Read("FILES.BBS"), "FIFO\r\nLAST.TXT\r\n") << "a FIFO is probed without hanging";
+}
+
+TEST(QuarnelBinary, ANameThatCannotBeProbedEndsWithTheFailureScreen) {
+  const struct {
+    const char* Line;
+    const char* FailureLine;
+  } Cases[] = {
+      {"nodir\\x.txt a", " \xE2\x88\x9E Internal Error 76   Line 2010   Dev 0   <Return>==="},
+      {"*.ZIP all archives", " \xE2\x88\x9E Internal Error 64   Line 2010   Dev 0   <Return>==="},
+      {".\\FILES.BBS x", " \xE2\x88\x9E Internal Error 55   Line 2010   Dev 0   <Return>==="},
+      {"last.txt\\x", " \xE2\x88\x9E Internal Error 76   Line 2010   Dev 0   <Return>==="},
+  };
+  for (const auto& Case : Cases) {
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", std::string("last.txt first\r\n") + Case.Line + "\r\nlast.txt never\r\n");
+    Area.Write("last.txt", "");
+    const BinaryResult Result = RunQuarnel(Area.Path());
+    EXPECT_EQ(Result.ExitCode, 1) << Case.Line;
+    EXPECT_TRUE(Has(Result.StandardOutput, Case.FailureLine)) << Result.StandardOutput;
+    EXPECT_EQ(Area.Read("FILES.BBS"), "last.txt first\r\n") << Case.Line;
+  }
+}
+
+TEST(QuarnelBinary, AMissingListFinishesWithoutAKeyboard) {
+  TemporaryArea Area;
+  const BinaryResult Result = RunQuarnel(Area.Path());
+  EXPECT_EQ(Result.ExitCode, 1);
+  EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 53   Line 1000   Dev 0   <Return>===\n"));
+  EXPECT_TRUE(Has(Result.StandardOutput, "Errors (see FILESBBS.ERR) =  0\n"));
+  EXPECT_FALSE(Area.Exists("FILES.BBS"));
+  EXPECT_FALSE(Area.Exists("FILESBBS.ERR"));
+}
+
+TEST(QuarnelBinary, ReadOnlyOutputsAreNotTouched) {
+  {
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", "a.txt\r\n");
+    Area.Write("FILES.BBS", "kept\r\n");
+    chmod((Area / "FILES.BBS").c_str(), 0444);
+    EXPECT_EQ(RunQuarnel(Area.Path()).ExitCode, 1);
+    EXPECT_EQ(Area.Read("FILES.BBS"), "kept\r\n");
+    EXPECT_FALSE(Area.Exists("FILESBBS.ERR"));
+  }
+  {
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", "a.txt\r\n");
+    Area.Write("FILES.BBS", "emptied\r\n");
+    Area.Write("FILESBBS.ERR", "kept\r\n");
+    chmod((Area / "FILESBBS.ERR").c_str(), 0444);
+    const BinaryResult Result = RunQuarnel(Area.Path());
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 75   Line 1000 ")) << Result.StandardOutput;
+    EXPECT_EQ(Area.Read("FILES.BBS"), "");
+    EXPECT_EQ(Area.Read("FILESBBS.ERR"), "kept\r\n");
+  }
+}
+
+TEST(QuarnelBinary, AFullDiskIsReportedWhereItSurfaces) {
+  {  // the buffer fills during the conversion
+    TemporaryArea Area;
+    std::string List;
+    for (int I = 0; I < 3000; ++I) List += "a.txt a described file, line " + std::to_string(I) + "\r\n";
+    Area.Write("DESCRIPT.ION", List);
+    Area.Write("a.txt", "");
+    fs::create_symlink("/dev/full", Area / "FILES.BBS");
+    const BinaryResult Result = RunQuarnel(Area.Path());
+    EXPECT_EQ(Result.ExitCode, 1);
+    EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 61   Line 2020   Dev 0   <Return>===")) << Result.StandardOutput;
+  }
+  {  // a small listing meets the full disk at the closing
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", "a.txt\r\n");
+    Area.Write("a.txt", "");
+    fs::create_symlink("/dev/full", Area / "FILES.BBS");
+    const BinaryResult Result = RunQuarnel(Area.Path());
+    EXPECT_EQ(Result.ExitCode, 255);
+    EXPECT_TRUE(Has(Result.StandardOutput, "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n"))
+        << Result.StandardOutput;
+  }
+}
+
+}  // namespace
+}  // namespace quarnel
