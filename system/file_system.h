@@ -47,9 +47,9 @@ class FileSystem {
   // Opens an existing file for reading, without blocking and without any
   // sharing restriction. Raises 53, 54, 55, 57, 64, 67, 68, 70, 75, 76 or 80.
   virtual std::unique_ptr<InputFile> OpenForReading(std::string_view Name) = 0;
-  // Opens a file for writing, emptying it, or creates it. Raises 64, 67, 68,
-  // 70 or 75 (a read-only file or a directory of that name); an existing
-  // read-only file is left untouched.
+  // Opens a file for writing, emptying it, or creates it. Raises 54, 57, 64,
+  // 67, 68, 70, 75 (a read-only file or a directory of that name), 76 or 80;
+  // an existing read-only file is left untouched.
   virtual std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) = 0;
   virtual const DeviceDetails& LastDeviceError() const = 0;
 };
