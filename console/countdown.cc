@@ -14,7 +14,8 @@ std::string CommandLineTail(std::string_view Typed) {
   return Tail;
 }
 
-void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail) {
+void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail,
+                      const std::function<void()>& LookForBreak) {
   std::string Message;
   float LastTick = 0.0f;
   Screen.SetColour(7);
@@ -22,7 +23,7 @@ void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std
   Screen.PrintEmptyLine();
   Screen.PrintLine(" \xEC Touch any key to Abort one minute Window");
   while (Message.empty() && Time.ReadRunClock() < Time.ExitDeadline) {
-    if (Keys.TakeBreak()) throw BreakRequested{};
+    LookForBreak();
     Message = Keys.PollKey();
     if (Time.ReadRunClock() >= LastTick + 1.0f) {
       LastTick = Time.ReadRunClock();

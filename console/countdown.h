@@ -1,6 +1,7 @@
 #ifndef QUARNEL_CONSOLE_COUNTDOWN_H
 #define QUARNEL_CONSOLE_COUNTDOWN_H
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,10 @@ inline constexpr double PollInterval = 0.01;
 
 // After the summary: keeps the screen readable until one minute after the
 // start, counting the seconds down, and ends early on any key. Skipped when
-// the command-line tail is not empty.
-void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail);
+// the command-line tail is not empty. LookForBreak runs before every pass and
+// throws to end the run.
+void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail,
+                      const std::function<void()>& LookForBreak);
 
 }  // namespace quarnel
 

@@ -50,7 +50,11 @@ struct Rig {
     System.Advance(Hundredths);
     System.Step = Step;
   }
-  void RunCountdown(const std::string& Tail = "") { ClosingCountdown(Con, Keys, Clock, Tail); }
+  void RunCountdown(const std::string& Tail = "") {
+    ClosingCountdown(Con, Keys, Clock, Tail, [this] {
+      if (Keys.TakeBreak()) throw BreakRequested{};
+    });
+  }
 
   // The figures shown, in order, from the rows between the notice line and
   // the closing empty line.
@@ -206,7 +210,7 @@ TEST_F(CountdownTest, BringsTheScreenUpToDateBeforeEachWait) {
     if (Board.Polls == 60) Board.Keys.push_back("a");
   };
   StartAt(14, 5, 9, 230, 1);
-  ClosingCountdown(Con, Watching, Clock, "");
+  ClosingCountdown(Con, Watching, Clock, "", [] {});
   ASSERT_EQ(Watching.RefreshesBeforeWait.size(), 59u);
   for (std::size_t Wait = 0; Wait < Watching.RefreshesBeforeWait.size(); ++Wait)
     EXPECT_EQ(Watching.RefreshesBeforeWait[Wait], static_cast<int>(Wait) + 1);

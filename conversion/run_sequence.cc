@@ -81,7 +81,8 @@ int ConversionRun::WindUp() {
     CheckBreak();
     Summary();
     CheckBreak();
-    ClosingCountdown(With_.Screen, With_.Keys, Clock, CommandLineTail(With_.Host.CommandTail()));
+    ClosingCountdown(With_.Screen, With_.Keys, Clock, CommandLineTail(With_.Host.CommandTail()),
+                     [this] { CheckBreak(); });
     CheckBreak();
     CloseAllFiles();
   } catch (const Failure& Raised) {
