@@ -1,0 +1,94 @@
+#include "system/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <utility>
+
+#include "system/break_signal.h"
+
+namespace quarnel {
+namespace {
+
+// Sleeps for Seconds; a signal ends the sleep early, so that Ctrl-Break is
+// seen at once.
+void Sleep(double Seconds) {
+  if (!(Seconds > 0)) return;
+  const double Whole = std::floor(Seconds);
+  timespec Pause{static_cast<time_t>(Whole), static_cast<long>((Seconds - Whole) * 1e9)};
+  nanosleep(&Pause, nullptr);
+}
+
+// Milliseconds for poll(), rounded up so that a wait never ends just short
+// of its goal and turns into a busy loop.
+int PollMilliseconds(double Seconds) {
+  if (!(Seconds > 0)) return 0;
+  return static_cast<int>(std::ceil(std::min(Seconds, 86400.0) * 1000));
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int Descriptor, std::vector<KeyBinding> Extra)
+    : Descriptor_(Descriptor), Decoder_(std::move(Extra)) {}
+
+bool TerminalKeyboard::ReadOnce() {
+  pollfd Watch{Descriptor_, POLLIN, 0};
+  if (poll(&Watch, 1, 0) <= 0) return false;
+  if (!(Watch.revents & POLLIN)) {
+    HungUp_ = (Watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return false;
+  }
+  char Bytes[256];
+  const ssize_t Count = read(Descriptor_, Bytes, sizeof Bytes);
+  if (Count > 0) {
+    Decoder_.Feed({Bytes, static_cast<std::size_t>(Count)});
+    LastBytes_ = Clock::now();
+    return true;
+  }
+  if (Count < 0 && errno == EINTR) return true;
+  // A terminal that never waits also reads 0 bytes when nothing is there;
+  // only together with a hang-up is it the end.
+  if (Count == 0) {
+    HungUp_ = (Watch.revents & (POLLHUP | POLLERR)) != 0;
+  } else {
+    HungUp_ = errno != EAGAIN && errno != EWOULDBLOCK;
+  }
+  return false;
+}
+
+void TerminalKeyboard::TakeWaitingBytes() {
+  while (!HungUp_ && ReadOnce()) {
+  }
+  if (Decoder_.Pending() && (HungUp_ || Clock::now() - LastBytes_ >= EscapePause))
+    Decoder_.EndPause();
+}
+
+std::string TerminalKeyboard::PollKey() {
+  if (!Decoder_.HasKey()) TakeWaitingBytes();
+  return Decoder_.TakeKey();
+}
+
+bool TerminalKeyboard::Exhausted() {
+  if (!Decoder_.HasKey()) TakeWaitingBytes();
+  return HungUp_ && !Decoder_.HasKey();
+}
+
+void TerminalKeyboard::AwaitKey(double MaxSeconds) {
+  if (Decoder_.HasKey()) return;
+  if (HungUp_) return Sleep(MaxSeconds);
+  double Seconds = MaxSeconds;
+  if (Decoder_.Pending()) {
+    const std::chrono::duration<double> Left = LastBytes_ + EscapePause - Clock::now();
+    Seconds = std::min(Seconds, Left.count());
+  }
+  pollfd Watch{Descriptor_, POLLIN, 0};
+  poll(&Watch, 1, PollMilliseconds(Seconds));
+}
+
+bool TerminalKeyboard::TakeBreak() { return BreakSignalWatch::Take(); }
+
+}  // namespace quarnel
