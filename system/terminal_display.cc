@@ -1,0 +1,404 @@
+#include "system/terminal_display.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "system/cp437.h"
+#include "system/terminal_session.h"
+
+// Last: the terminal description's header defines many short lower-case
+// macros.
+#include <term.h>
+
+namespace quarnel {
+
+namespace {
+
+// CGA colour order (blue is 1, red 4) to ANSI order (red is 1, blue 4).
+constexpr int AnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int UnknownColour = 32;
+constexpr std::int64_t NoFrameYet = INT64_MIN;
+
+// Cells whose glyph shows no ink, so their colour need not be sent.
+bool ShowsBlank(std::uint8_t Character) {
+  return Character == ' ' || Character == 0 || Character == 255;
+}
+
+bool PageIsBlank(const TextPage& Page) {
+  const Cell Blank{};
+  for (int Row = 1; Row <= ScreenRows; ++Row) {
+    const CellRow& Cells = Page.Row(Row);
+    if (std::any_of(Cells.begin(), Cells.end(), [&](const Cell& C) { return !(C == Blank); }))
+      return false;
+  }
+  return true;
+}
+
+// The time base of the frame limit: a coarse clock is plenty for it and costs
+// next to nothing, since Changed asks for it at every change.
+std::int64_t MonotonicNanoseconds() {
+  timespec Now{};
+#ifdef CLOCK_MONOTONIC_COARSE
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
+#else
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+#endif
+  return static_cast<std::int64_t>(Now.tv_sec) * 1000000000 + Now.tv_nsec;
+}
+
+// The locale of the environment, asked without changing the program's own.
+bool LocaleIsUtf8() {
+  const locale_t Environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (Environment == static_cast<locale_t>(nullptr)) return false;
+  std::string Codeset;
+  if (const char* Name = nl_langinfo_l(CODESET, Environment)) {
+    for (const char* P = Name; *P; ++P) {
+      if (*P != '-' && *P != '_') {
+        Codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*P)));
+      }
+    }
+  }
+  freelocale(Environment);
+  return Codeset == "utf8";
+}
+
+// Drops the padding marks ($<5>, $<2*/>) that terminal descriptions carry
+// for slow terminals; a terminal emulator wants no delays.
+std::string WithoutPadding(const char* Sequence) {
+  std::string Plain;
+  if (Sequence == nullptr) return Plain;
+  for (const char* P = Sequence; *P;) {
+    if (P[0] == '$' && P[1] == '<') {
+      const char* End = P + 2;
+      while (*End && (std::isdigit(static_cast<unsigned char>(*End)) || *End == '.' ||
+                      *End == '*' || *End == '/')) {
+        ++End;
+      }
+      if (*End == '>') {
+        P = End + 1;
+        continue;
+      }
+    }
+    Plain += *P++;
+  }
+  return Plain;
+}
+
+// A string capability, or null when the terminal lacks it.
+const char* Capability(const char* Name) {
+  const char* Value = tigetstr(Name);
+  if (Value == nullptr || Value == reinterpret_cast<const char*>(-1)) return nullptr;
+  return Value;
+}
+
+bool Flag(const char* Name) { return tigetflag(Name) > 0; }
+
+std::string WithParameter(const char* Sequence, int Value) {
+  return Sequence == nullptr ? std::string() : WithoutPadding(tiparm(Sequence, Value));
+}
+
+// How one colour of the PC palette (0-31) is set on this terminal.
+struct ColourMeans {
+  std::string Foreground;
+  bool Bold = false;
+  bool Blink = false;
+};
+
+class ColourPlan {
+ public:
+  ColourPlan() {
+    const int Count = tigetnum("colors");
+    const char* Ansi = Capability("setaf");
+    const char* Pc = Ansi == nullptr ? Capability("setf") : nullptr;
+    const bool Coloured = (Ansi != nullptr || Pc != nullptr) && Count >= 8;
+    const bool Sixteen = Coloured && Count >= 16;
+    Bold_ = WithoutPadding(Capability("bold"));
+    Blink_ = WithoutPadding(Capability("blink"));
+    Plain_ = WithoutPadding(Capability("sgr0"));
+    if (Coloured) {
+      const char* AnsiBack = Capability("setab");
+      const char* PcBack = AnsiBack == nullptr ? Capability("setb") : nullptr;
+      Background_ = AnsiBack ? WithParameter(AnsiBack, 0) : WithParameter(PcBack, 0);
+    }
+    for (int Colour = 0; Colour < 32; ++Colour) {
+      ColourMeans& Means = Means_[static_cast<unsigned>(Colour)];
+      const int Base = Colour & 7;
+      const bool Bright = (Colour & 8) != 0;
+      if (Coloured) {
+        // setf numbers colours in the PC's own order.
+        const int Number = Ansi ? AnsiOfCga[Base] : Base;
+        Means.Foreground = Ansi ? WithParameter(Ansi, Sixteen && Bright ? Number + 8 : Number)
+                                : WithParameter(Pc, Sixteen && Bright ? Number + 8 : Number);
+      }
+      Means.Bold = Bright && !Sixteen && !Bold_.empty();
+      Means.Blink = (Colour & 16) != 0 && !Blink_.empty();
+    }
+  }
+
+  const std::string& Plain() const { return Plain_; }
+
+  // The bytes that turn colour From (or UnknownColour) into To.
+  std::string Change(int From, int To) const {
+    const ColourMeans& New = Means_[static_cast<unsigned>(To)];
+    if (From == UnknownColour) return FromPlain(New);
+    if (From == To) return {};
+    const ColourMeans& Old = Means_[static_cast<unsigned>(From)];
+    // Bold and blink end only by going back to plain.
+    if ((Old.Bold && !New.Bold) || (Old.Blink && !New.Blink)) return FromPlain(New);
+    std::string Bytes;
+    if (New.Bold && !Old.Bold) Bytes += Bold_;
+    if (New.Blink && !Old.Blink) Bytes += Blink_;
+    if (New.Foreground != Old.Foreground) Bytes += New.Foreground;
+    return Bytes;
+  }
+
+ private:
+  std::string FromPlain(const ColourMeans& New) const {
+    std::string Bytes = Plain_ + Background_;
+    if (New.Bold) Bytes += Bold_;
+    if (New.Blink) Bytes += Blink_;
+    return Bytes + New.Foreground;
+  }
+
+  std::string Bold_, Blink_, Plain_, Background_;
+  std::array<ColourMeans, 32> Means_{};
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalDisplay::Sequences> TerminalDisplay::ReadSequences() {
+  if (Flag("hc") || Flag("gn")) return nullptr;
+  const char* CursorAddress = Capability("cup");
+  if (CursorAddress == nullptr) return nullptr;
+  auto Terminal = std::make_unique<Sequences>();
+  for (int Row = 0; Row < ScreenRows; ++Row) {
+    for (int Column = 0; Column < ScreenColumns; ++Column) {
+      const char* To = tiparm(CursorAddress, Row, Column);
+      if (To == nullptr) return nullptr;
+      Terminal->CursorTo[static_cast<unsigned>(Row * ScreenColumns + Column)] = WithoutPadding(To);
+    }
+  }
+  Terminal->CursorBelowFrame = WithoutPadding(tiparm(CursorAddress, ScreenRows, 0));
+  Terminal->HideCursor = WithoutPadding(Capability("civis"));
+  Terminal->ShowCursor = WithoutPadding(Capability("cnorm"));
+  const ColourPlan Colours;
+  Terminal->Plain = Colours.Plain();
+  for (int From = 0; From <= UnknownColour; ++From) {
+    for (int To = 0; To < 32; ++To) {
+      Terminal->ColourChange[static_cast<unsigned>(From)][static_cast<unsigned>(To)] =
+          Colours.Change(From, To);
+    }
+  }
+  Terminal->AutoMarginScrolls = Flag("am") && !Flag("xenl");
+  if (const int Rows = tigetnum("lines"); Rows > 0) Terminal->Rows = Rows;
+  if (const int Columns = tigetnum("cols"); Columns > 0) Terminal->Columns = Columns;
+  return Terminal;
+}
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd) { return Open(Fd, DefaultOptions()); }
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd, const Options& With) {
+  if (!::isatty(Fd)) return nullptr;
+  // The description is read into Sequences and let go again, so the
+  // library's current terminal stays whatever it was.
+  TERMINAL* const Before = cur_term;
+  int Error = 0;
+  const bool Described = setupterm(nullptr, Fd, &Error) == 0;
+  std::unique_ptr<Sequences> Terminal = Described ? ReadSequences() : nullptr;
+  if (cur_term != Before) del_curterm(set_curterm(Before));
+  if (!Terminal) return nullptr;
+  const bool Utf8 = With.Utf8.value_or(LocaleIsUtf8());
+  return std::unique_ptr<TerminalDisplay>(
+      new TerminalDisplay(Fd, std::move(Terminal), Utf8, With.FrameInterval));
+}
+
+TerminalDisplay::TerminalDisplay(int Fd, std::unique_ptr<Sequences> Terminal, bool Utf8,
+                                 std::chrono::nanoseconds FrameInterval)
+    : Fd_(Fd), Terminal_(std::move(Terminal)), Utf8_(Utf8), FrameInterval_(FrameInterval) {
+  Rows_ = Terminal_->Rows;
+  Columns_ = Terminal_->Columns;
+  QuerySize();
+  // A full frame of three-byte glyphs with a colour change in every cell.
+  Frame_.reserve(ScreenRows * ScreenColumns * 16);
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  if (!Started_ || Finished_) return;
+  Frame_ = Terminal_->Plain + Terminal_->ShowCursor;
+  Send();
+  TerminalSession::DisarmReset();
+}
+
+void TerminalDisplay::QuerySize() {
+  winsize Size{};
+  if (::ioctl(Fd_, TIOCGWINSZ, &Size) == 0 && Size.ws_row > 0 && Size.ws_col > 0) {
+    Rows_ = Size.ws_row;
+    Columns_ = Size.ws_col;
+  }
+}
+
+void TerminalDisplay::TakeResize() {
+  if (!TerminalSession::TakeResize()) return;
+  QuerySize();
+  Full_ = true;
+  Dirty_ = true;
+}
+
+bool TerminalDisplay::Due() {
+  if (FrameInterval_.count() <= 0 || LastFrame_ == NoFrameYet) return true;
+  return MonotonicNanoseconds() - LastFrame_ >= FrameInterval_.count();
+}
+
+void TerminalDisplay::Changed(const TextPage& Shown) {
+  if (Finished_) return;
+  Dirty_ = true;
+  TakeResize();
+  if (Bells_ > 0 || Due()) Draw(Shown);
+}
+
+void TerminalDisplay::Refresh(const TextPage& Shown) {
+  if (Finished_) return;
+  TakeResize();
+  // Compared cell by cell, so a change that was not announced is drawn too.
+  Draw(Shown);
+}
+
+void TerminalDisplay::Bell() {
+  if (Finished_) return;
+  ++Bells_;
+  // The screen is up to date unless a frame is waiting.
+  if (Dirty_) return;
+  Frame_.assign(static_cast<std::size_t>(Bells_), '\a');
+  Bells_ = 0;
+  Send();
+}
+
+void TerminalDisplay::Finish(const TextPage& Shown, int) {
+  if (Finished_) return;
+  TakeResize();
+  Frame_.clear();
+  Compose(Shown);
+  if (Started_) {
+    Frame_ += Terminal_->Plain;
+    Frame_ += Terminal_->ShowCursor;
+    if (Rows_ > ScreenRows) {
+      Frame_ += Terminal_->CursorBelowFrame;
+    } else {
+      // No row below the frame: the line feed makes one.
+      Frame_ += Terminal_->CursorTo[static_cast<unsigned>((Rows_ - 1) * ScreenColumns)];
+      Frame_ += "\r\n";
+    }
+  }
+  Send();
+  Finished_ = true;
+  if (Started_) TerminalSession::DisarmReset();
+}
+
+void TerminalDisplay::Draw(const TextPage& Shown) {
+  Frame_.clear();
+  Compose(Shown);
+  Send();
+}
+
+void TerminalDisplay::Compose(const TextPage& Shown) {
+  if (FrameInterval_.count() > 0) LastFrame_ = MonotonicNanoseconds();
+  Dirty_ = false;
+  if (!Started_ && !PageIsBlank(Shown)) {
+    Started_ = true;
+    Full_ = true;
+    TerminalSession::ArmReset(Fd_, Terminal_->Plain + Terminal_->ShowCursor);
+  }
+  if (Started_) {
+    if (Full_) {
+      Frame_ += Terminal_->HideCursor;
+      Colour_ = UnknownColour;
+      CursorRow_ = CursorColumn_ = -1;
+    }
+    ComposeCells(Shown);
+    Full_ = false;
+  }
+  Frame_.append(static_cast<std::size_t>(Bells_), '\a');
+  Bells_ = 0;
+}
+
+void TerminalDisplay::ComposeCells(const TextPage& Shown) {
+  const int Rows = std::min(Rows_, ScreenRows);
+  const int Columns = std::min(Columns_, ScreenColumns);
+  for (int Row = 0; Row < Rows; ++Row) {
+    const CellRow& Cells = Shown.Row(Row + 1);
+    const CellRow& Was = Drawn_[static_cast<unsigned>(Row)];
+    for (int Column = 0; Column < Columns; ++Column) {
+      const Cell& Now = Cells[static_cast<unsigned>(Column)];
+      if (!Full_ && Now == Was[static_cast<unsigned>(Column)]) continue;
+      // Writing the terminal's last cell would scroll it, where the margin
+      // does not wait for the next character.
+      if (Terminal_->AutoMarginScrolls && Row == Rows_ - 1 && Column == Columns_ - 1) continue;
+      MoveTo(Row, Column, Cells);
+      Put(Now, Row, Column);
+    }
+  }
+}
+
+void TerminalDisplay::MoveTo(int Row, int Column, const CellRow& Cells) {
+  if (Row == CursorRow_ && Column == CursorColumn_) return;
+  // A short gap on the same row costs less sent again than jumped over.
+  constexpr int ShortGap = 3;
+  if (Row == CursorRow_ && CursorColumn_ < Column && Column - CursorColumn_ <= ShortGap) {
+    while (CursorColumn_ < Column) {
+      Put(Cells[static_cast<unsigned>(CursorColumn_)], Row, CursorColumn_);
+    }
+    return;
+  }
+  Frame_ += Terminal_->CursorTo[static_cast<unsigned>(Row * ScreenColumns + Column)];
+  CursorRow_ = Row;
+  CursorColumn_ = Column;
+}
+
+void TerminalDisplay::Put(const Cell& C, int Row, int Column) {
+  const int Colour = C.Colour & 31;
+  if (Colour != Colour_ && (!ShowsBlank(C.Character) || Colour_ == UnknownColour)) {
+    Frame_ += Terminal_->ColourChange[static_cast<unsigned>(Colour_)][static_cast<unsigned>(Colour)];
+    Colour_ = Colour;
+  }
+  if (Utf8_) {
+    Frame_ += Cp437Utf8(C.Character);
+  } else {
+    Frame_ += Cp437Ascii(C.Character);
+  }
+  Drawn_[static_cast<unsigned>(Row)][static_cast<unsigned>(Column)] = C;
+  CursorColumn_ = Column + 1;
+  // At the terminal's right margin the cursor's next place is uncertain.
+  if (CursorColumn_ >= Columns_) CursorRow_ = CursorColumn_ = -1;
+}
+
+void TerminalDisplay::Send() {
+  const char* Bytes = Frame_.data();
+  std::size_t Left = Frame_.size();
+  while (Left > 0 && !Broken_) {
+    const ssize_t Done = ::write(Fd_, Bytes, Left);
+    if (Done > 0) {
+      Bytes += Done;
+      Left -= static_cast<std::size_t>(Done);
+    } else if (Done < 0 && errno == EINTR) {
+      continue;
+    } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd Wait{Fd_, POLLOUT, 0};
+      ::poll(&Wait, 1, 1000);
+    } else {
+      Broken_ = true;
+    }
+  }
+  Frame_.clear();
+}
+
+}  // namespace quarnel

@@ -1,0 +1,141 @@
+#ifndef QUARNEL_SYSTEM_TERMINAL_DISPLAY_H
+#define QUARNEL_SYSTEM_TERMINAL_DISPLAY_H
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "system/display.h"
+#include "system/text_page.h"
+
+namespace quarnel {
+
+// The console's shown page on a real terminal, in its top-left 80 columns
+// and 25 rows. Rows and columns beyond are never written; a smaller
+// terminal shows what fits.
+//
+// Nothing is drawn while the shown page is still blank, so the screen goes
+// on showing what it showed when the program started; the first page that
+// differs is drawn whole, in one write. After that, each frame sends only
+// the cells that changed since the frame before, at most one frame per
+// FrameInterval from Changed; Refresh and Finish draw at once. After the
+// terminal's size changes (TerminalSession::TakeResize) the whole page is
+// drawn again, within the new size.
+//
+// Colours are the 16 of the PC text palette, mapped to the terminal's ANSI
+// colours (bright ones as colours 8-15 where the terminal has 16, as bold
+// where it has 8), on a black background; 16-31 blink. Characters show as
+// their code page 437 glyphs, in UTF-8 or, where the locale's codeset is not
+// UTF-8, as the nearest ASCII, so no byte of a cell ever reaches the
+// terminal as a control code. The text cursor stays hidden from the first
+// frame until Finish, which leaves the last screen standing with the cursor
+// at the start of the line below it, for the shell's prompt. From the first
+// frame on, TerminalSession holds the bytes that reset the attributes and
+// show the cursor, for a crash.
+class TerminalDisplay : public Display {
+ public:
+  struct Options {
+    // The shortest time between two frames that Changed draws.
+    std::chrono::nanoseconds FrameInterval;
+    // Whether glyphs go out as UTF-8; unset: as the locale's codeset says.
+    std::optional<bool> Utf8;
+  };
+  static Options DefaultOptions() { return {std::chrono::milliseconds(20), std::nullopt}; }
+
+  // A display on Fd, or null when Fd is not a terminal or the terminal
+  // (TERM) is unknown or cannot place the cursor; the caller then shows the
+  // console some other way. Reads the terminal's description once.
+  static std::unique_ptr<TerminalDisplay> Open(int Fd);
+  static std::unique_ptr<TerminalDisplay> Open(int Fd, const Options& With);
+
+  // Gives the terminal its attributes and cursor back if Finish has not.
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  void RowLeft(const CellRow&) override {}
+  void Changed(const TextPage& Shown) override;
+  void Refresh(const TextPage& Shown) override;
+  // Sends BEL once the screen is up to date: at once when it is, else with
+  // the next frame, which then is not held back.
+  void Bell() override;
+  // Draws the last state, resets the attributes, shows the cursor and puts
+  // it at the start of row 26, or, on a terminal of 25 rows or fewer, on
+  // its last row followed by a line feed. Sends nothing if nothing was ever
+  // drawn. The console's cursor row plays no part.
+  void Finish(const TextPage& Shown, int CursorRow) override;
+  bool Redirected() const override { return false; }
+
+  bool Utf8() const { return Utf8_; }
+  // The terminal's size as last seen.
+  int TerminalRows() const { return Rows_; }
+  int TerminalColumns() const { return Columns_; }
+
+ private:
+  // What the display sends, taken from the terminal's description once,
+  // without padding.
+  struct Sequences {
+    std::array<std::string, ScreenRows * ScreenColumns> CursorTo;  // row-major
+    std::string CursorBelowFrame;  // row 26, column 1
+    std::string HideCursor;
+    std::string ShowCursor;
+    std::string Plain;  // sgr0
+    // From colour A (or 32: unknown) to colour B, 0-31.
+    std::array<std::array<std::string, 32>, 33> ColourChange;
+    bool AutoMarginScrolls = false;  // writing the last cell scrolls
+    int Rows = ScreenRows;  // as described, when the terminal does not say
+    int Columns = ScreenColumns;
+  };
+
+  TerminalDisplay(int Fd, std::unique_ptr<Sequences> Terminal, bool Utf8,
+                  std::chrono::nanoseconds FrameInterval);
+  // From the terminal description that setupterm has made current; null
+  // when the terminal cannot place the cursor.
+  static std::unique_ptr<Sequences> ReadSequences();
+
+  void QuerySize();
+  // Notes a change of the terminal's size: the whole page goes out again.
+  void TakeResize();
+  // Whether FrameInterval has passed since the last frame.
+  bool Due();
+  // Composes and sends a frame.
+  void Draw(const TextPage& Shown);
+  // Adds to Frame_ what brings the terminal up to Shown: nothing while
+  // Shown is still blank and nothing has been drawn, every cell after a
+  // resize or at the first frame, else the changed cells.
+  void Compose(const TextPage& Shown);
+  void ComposeCells(const TextPage& Shown);
+  void MoveTo(int Row, int Column, const CellRow& Cells);
+  void Put(const Cell& C, int Row, int Column);
+  void Send();
+
+  int Fd_;
+  std::unique_ptr<Sequences> Terminal_;
+  bool Utf8_;
+  std::chrono::nanoseconds FrameInterval_;
+  std::int64_t LastFrame_ = INT64_MIN;  // nanoseconds on the monotonic clock; none yet
+
+  int Rows_ = ScreenRows;
+  int Columns_ = ScreenColumns;
+  bool Started_ = false;   // the first frame has gone out
+  bool Finished_ = false;
+  bool Broken_ = false;    // the terminal refused a write
+  bool Dirty_ = false;     // the page may differ from what was drawn
+  bool Full_ = true;       // what the terminal shows is unknown
+  int Bells_ = 0;          // BELs waiting for the next frame
+
+  // What the terminal shows, as far as it is known.
+  std::array<CellRow, ScreenRows> Drawn_{};
+  int CursorRow_ = -1;     // 0-based; -1 unknown
+  int CursorColumn_ = -1;
+  int Colour_ = 32;        // 32: unknown
+
+  std::string Frame_;
+};
+
+}  // namespace quarnel
+
+#endif
