@@ -235,6 +235,18 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_EQ(OnTerminal.ScreenRow(1), "*Break*");
   EXPECT_EQ(OnTerminal.ScreenRow(2), "Hit any key to return to system");
   EXPECT_TRUE(OnTerminal.Keys.Keys.empty());
+
+  RunFixture BrokenTwice(512, false);
+  BrokenTwice.Keys.BreakPending = true;
+  BrokenTwice.Keys.Ended = false;
+  BrokenTwice.Keys.OnPoll = [](FakeKeyboard& Keys) { Keys.BreakPending = true; };
+  EXPECT_EQ(BrokenTwice.RunProgram(), ExitCode::Success) << "a second Ctrl-Break counts as the key";
+
+  RunFixture StoppedWhileWaiting(512, false);
+  StoppedWhileWaiting.Keys.BreakPending = true;
+  StoppedWhileWaiting.Keys.Ended = false;
+  StoppedWhileWaiting.Keys.OnPoll = [&StoppedWhileWaiting](FakeKeyboard&) { StoppedWhileWaiting.Host.StopSignal = 15; };
+  EXPECT_EQ(StoppedWhileWaiting.RunProgram(), ExitCode::StoppedBySignal + 15);
 }
 
 TEST(ConversionRun, AStopSignalClosesTheFilesAndEndsWithoutASummary) {

@@ -60,7 +60,11 @@ int main(int ArgumentCount, char** Arguments) {
   int Code = 0;
   {
     const BreakSignalWatch Signals;
-    Code = RunInThisDirectory(ArgumentCount, Arguments);
+    try {
+      Code = RunInThisDirectory(ArgumentCount, Arguments);
+    } catch (...) {  // the run handles its own failures; this is the last resort
+      Code = ExitCode::PlainFailureReport;
+    }
   }
   if (Code > ExitCode::StoppedBySignal && Code < ExitCode::PlainFailureReport)
     BreakSignalWatch::EndBy(Code - ExitCode::StoppedBySignal);

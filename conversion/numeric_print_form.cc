@@ -69,6 +69,7 @@ std::string ExponentForm(const RoundedDigits& R) {
 }  // namespace
 
 std::string NumericPrintForm(float X) {
+  if (!std::isfinite(X)) return std::isnan(X) ? " NaN " : (X < 0 ? "-INF " : " INF ");
   const RoundedDigits R = RoundToSignificant(std::fabs(X));
   const int N = static_cast<int>(R.D.size());
   const bool Plain = R.E >= -SignificantDigits && N + R.E <= SignificantDigits;

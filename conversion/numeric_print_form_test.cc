@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quarnel {
 namespace {
 
@@ -34,6 +36,9 @@ TEST(NumericPrintForm, GivesTheTextOfEveryKindOfNumber) {
       {1e20f, " 1E+20 "},
       {3.4e38f, " 3.4E+38 "},
       {1e-40f, " 9.999946E-41 "},  // a subnormal keeps its own digits
+      {std::numeric_limits<float>::infinity(), " INF "},
+      {-std::numeric_limits<float>::infinity(), "-INF "},
+      {std::numeric_limits<float>::quiet_NaN(), " NaN "},
   };
   for (const auto& Case : Cases) EXPECT_EQ(NumericPrintForm(Case.X), Case.Text) << Case.X;
 }

@@ -99,6 +99,9 @@ void ConversionRun::CheckBreak() {
 }
 
 int ConversionRun::Break() {
+  // Cut short while the frame was being composed: the break is shown on the
+  // page the user sees, as the failure screen would be.
+  if (With_.Screen.WrittenPage() != With_.Screen.ShownPage()) With_.Screen.SelectPages(0, 0);
   With_.Screen.PrintText("*Break*");
   try {
     CloseAllFiles();
@@ -108,7 +111,11 @@ int ConversionRun::Break() {
   if (!With_.Keys.Redirected() && !With_.Screen.Redirected()) {
     With_.Screen.PrintEmptyLine();
     With_.Screen.PrintText("Hit any key to return to system");
-    AwaitAnyKey();
+    try {
+      AwaitAnyKey();
+    } catch (const BreakRequested& Again) {  // a second Ctrl-Break counts as the key
+      if (Again.Signal != 0) return EndProgram(ExitCode::StoppedBySignal + Again.Signal);
+    }
   }
   return EndProgram(ExitCode::Success);
 }

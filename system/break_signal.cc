@@ -15,11 +15,15 @@ struct sigaction PreviousStop[3] {};
 extern "C" void NoteBreak(int) { BreakSeen = 1; }
 extern "C" void NoteStop(int Signal) { StopSeen = Signal; }
 
+// A signal that the program was started with ignored (nohup, a background
+// job) stays ignored.
 void Install(int Signal, void (*Handler)(int), struct sigaction* Previous) {
+  sigaction(Signal, nullptr, Previous);
+  if (Previous->sa_handler == SIG_IGN) return;
   struct sigaction Action {};
   Action.sa_handler = Handler;
   sigemptyset(&Action.sa_mask);
-  sigaction(Signal, &Action, Previous);
+  sigaction(Signal, &Action, nullptr);
 }
 
 }  // namespace
@@ -42,7 +46,7 @@ bool BreakSignalWatch::Take() {
 
 int BreakSignalWatch::TakeStop() {
   const int Signal = StopSeen;
-  StopSeen = 0;
+  if (Signal != 0) StopSeen = 0;  // clearing only what was seen loses no later signal
   return Signal;
 }
 

@@ -24,6 +24,8 @@ void Sleep(double Seconds) {
 
 }  // namespace
 
+// One read at most, so that an endless input (a device, a big file) is taken
+// key by key and never held whole.
 void StreamKeyboard::TakeWaitingBytes() {
   while (!Ended_ && ReadableWithin(Descriptor_, 0)) {
     char Bytes[256];
@@ -34,6 +36,7 @@ void StreamKeyboard::TakeWaitingBytes() {
       return;
     }
     Waiting_.insert(Waiting_.end(), Bytes, Bytes + Count);
+    return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -177,6 +178,7 @@ void TerminalSession::ArmReset(int Fd, std::string_view Bytes) {
   ResetSize = 0;
   const std::size_t Size = std::min(Bytes.size(), ResetCapacity);
   std::memcpy(ResetBytes, Bytes.data(), Size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the bytes are in place before the size
   ResetFd = Fd;
   ResetSize = static_cast<std::sig_atomic_t>(Size);
 }
