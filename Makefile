@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test clean bench
 
 all: build
 
@@ -22,3 +22,14 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The benchmarks, in a build tree of their own so that `make test` never
+# builds them: the program against its floor on generated file areas
+# (bench/run_bench.py; BENCH_ARGS=--help lists its options), then the
+# microbenchmarks (MICRO_ARGS go to Google Benchmark).
+BENCH_BUILD ?= $(BUILD)-bench
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DQUARNEL_WERROR=ON -DQUARNEL_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	python3 bench/run_bench.py --build $(BENCH_BUILD) $(BENCH_ARGS)
+	$(BENCH_BUILD)/bench/quarnel_micro $(MICRO_ARGS)

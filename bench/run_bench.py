@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""The end-to-end benchmark: the program against its floor.
+
+For each size N it makes a file area of N records in a temporary directory
+(quarnel_make_area: host files in lower case, DESCRIPT.ION naming them in
+upper case, about 5 % missing, descriptions of 2 to 20 words), then runs,
+alternating, `quarnel /Q` (standard input from /dev/null, standard output to
+a file) and the floor program (quarnel_floor: read each line, open and close
+the host file, write the line with CR LF). It prints the medians of the pairs
+and the peak resident memory of both, as the kernel accounts it for the
+finished child (wait4's ru_maxrss, what /usr/bin/time -v reports). A third
+program in each round, the floor that also reads the directory's listing
+once (quarnel_floor --listing), shows what finding names in any letter case
+costs at the least.
+
+Two memory runs follow: a DESCRIPT.ION of 1,000,000 lines naming the files of
+a 1,000-file area, and the cost of the directory index per host entry (a run
+over a 100,000-file area against one over a 1,000-file area, both with the
+same 1,000-line DESCRIPT.ION).
+
+Only the standard library is used. Temporary areas are removed afterwards
+unless --keep is given.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MIB = 1024 * 1024
+# Disk use per record, generously: DESCRIPT.ION, FILES.BBS, the floor's copy,
+# the transcript and the directory entry.
+BYTES_PER_RECORD = 600
+INODE_MARGIN = 10000
+
+TARGET_RATIO = 1.3
+TARGET_GROWTH = 1.2
+TARGET_LONG_LISTING_RSS = 16 * MIB
+TARGET_INDEX_BYTES = 200
+
+
+def parse_arguments():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(here, "..", "build-bench"),
+                        help="build tree configured with -DQUARNEL_BENCH=ON")
+    parser.add_argument("--sizes", default="10000,100000,1000000",
+                        help="comma-separated record counts")
+    parser.add_argument("--pairs", type=int, default=0,
+                        help="pairs per size (default: 11, 7 and 5 by size, at least 5)")
+    parser.add_argument("--skip-memory", action="store_true", help="leave out the memory runs")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary areas")
+    return parser.parse_args()
+
+
+class Tools:
+    def __init__(self, build):
+        build = os.path.abspath(build)
+        self.quarnel = os.path.join(build, "quarnel")
+        self.floor = os.path.join(build, "bench", "quarnel_floor")
+        self.make_area = os.path.join(build, "bench", "quarnel_make_area")
+        self.measure = os.path.join(build, "bench", "quarnel_measure")
+        for path in (self.quarnel, self.floor, self.make_area, self.measure):
+            if not os.access(path, os.X_OK):
+                sys.exit(f"run_bench: {path} is missing; build with -DQUARNEL_BENCH=ON (make bench)")
+
+
+class Measured:
+    def __init__(self, seconds, max_rss, user, system, code):
+        self.seconds = seconds
+        self.max_rss = max_rss  # bytes
+        self.user = user
+        self.system = system
+        self.code = code
+
+
+def run_once(tools, argv, cwd, stdout_path):
+    """Runs argv in cwd, stdin from /dev/null and stdout to a file, through
+    the small launcher that times it and takes its wait4 accounting."""
+    report = subprocess.run([tools.measure, cwd, stdout_path] + argv,
+                            check=True, capture_output=True, text=True).stdout
+    values = dict(item.split("=") for item in report.split())
+    return Measured(float(values["seconds"]), int(values["maxrss_kib"]) * 1024,
+                    float(values["user"]), float(values["system"]), int(values["status"]))
+
+
+def make_area(tools, root, name, files, records):
+    """Makes an area under root; returns its path and the generator's counts."""
+    area = os.path.join(root, name)
+    os.mkdir(area)
+    started = time.perf_counter()
+    output = subprocess.run([tools.make_area, area, str(files), str(records)],
+                            check=True, capture_output=True, text=True).stdout
+    counts = {key: int(value) for key, value in
+              (item.split("=") for item in output.split())}
+    counts["seconds"] = time.perf_counter() - started
+    return area, counts
+
+
+def count_lines(path):
+    with open(path, "rb") as file:
+        return sum(chunk.count(b"\n") for chunk in iter(lambda: file.read(1 << 20), b""))
+
+
+def check_outputs(area, counts):
+    """The program's and the floor's outputs agree with what the area holds."""
+    problems = []
+    for name in ("FILESBBS.ERR", "FLOOR.ERR"):
+        found = count_lines(os.path.join(area, name))
+        if found != counts["missing"]:
+            problems.append(f"{name} has {found} lines, {counts['missing']} files are missing")
+    listing = count_lines(os.path.join(area, "FILES.BBS"))
+    if listing < counts["records"] - counts["missing"]:
+        problems.append(f"FILES.BBS has only {listing} lines")
+    return problems, listing
+
+
+def room_for(root, records):
+    """Whether the temporary file system holds an area of this many records."""
+    stats = os.statvfs(root)
+    inodes_free = stats.f_favail
+    bytes_free = stats.f_bavail * stats.f_frsize
+    # Some file systems report no inode limit at all (0 free of 0).
+    inodes_ok = stats.f_files == 0 or inodes_free >= records + INODE_MARGIN
+    return inodes_ok and bytes_free >= records * BYTES_PER_RECORD, inodes_free, bytes_free
+
+
+def fitting_size(root, wanted):
+    """The largest size of the 1-2-5 series up to wanted that fits, or 0."""
+    size = wanted
+    while size >= 1000:
+        if room_for(root, size)[0]:
+            return size
+        digits = len(str(size)) - 1
+        lead = size // 10 ** digits
+        size = (5 if lead > 5 else 2 if lead > 2 else 1) * 10 ** digits
+        if lead == 1:
+            size = 5 * 10 ** (digits - 1)
+    return 0
+
+
+def default_pairs(records):
+    return 11 if records <= 10000 else 7 if records <= 100000 else 5
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def benchmark_size(tools, root, records, pairs):
+    area, counts = make_area(tools, root, f"area-{records}", records, records)
+    transcript = os.path.join(root, f"transcript-{records}.txt")
+    floor_out = os.path.join(root, f"floor-{records}.txt")
+    variants = {
+        "program": ([tools.quarnel, "/Q"], transcript),
+        "floor": ([tools.floor], floor_out),
+        "listing": ([tools.floor, "--listing"], floor_out),
+    }
+    # A run of each first, not counted: caches warm, output files exist.
+    for argv, out in variants.values():
+        run_once(tools, argv, area, out)
+    results = {name: [] for name in variants}
+    names = list(variants)
+    for pair in range(pairs):
+        # Each round starts with another of them, so that drift spreads evenly.
+        for name in names[pair % 3:] + names[:pair % 3]:
+            argv, out = variants[name]
+            results[name].append(run_once(tools, argv, area, out))
+    programs, floors, listings = results["program"], results["floor"], results["listing"]
+    problems = [f"quarnel exited with {r.code}" for r in programs if r.code != 0]
+    problems += [f"floor exited with {r.code}" for r in floors + listings if r.code != 0]
+    output_problems, listing_lines = check_outputs(area, counts)
+    problems += output_problems
+    if not problems and not KEEP:
+        shutil.rmtree(area)
+    return {
+        "records": records,
+        "pairs": pairs,
+        "counts": counts,
+        "listing_lines": listing_lines,
+        "program": median(r.seconds for r in programs),
+        "floor": median(r.seconds for r in floors),
+        "listing": median(r.seconds for r in listings),
+        "ratio": median(p.seconds / f.seconds for p, f in zip(programs, floors)),
+        "listing_ratio": median(p.seconds / f.seconds for p, f in zip(programs, listings)),
+        "program_user": median(r.user for r in programs),
+        "program_system": median(r.system for r in programs),
+        "floor_user": median(r.user for r in floors),
+        "floor_system": median(r.system for r in floors),
+        "program_rss": max(r.max_rss for r in programs),
+        "floor_rss": max(r.max_rss for r in floors),
+        "problems": problems,
+    }
+
+
+def memory_run(tools, root, name, files, records, runs=3):
+    area, counts = make_area(tools, root, name, files, records)
+    transcript = os.path.join(root, f"transcript-{name}.txt")
+    results = [run_once(tools, [tools.quarnel, "/Q"], area, transcript) for _ in range(runs)]
+    floor = run_once(tools, [tools.floor], area, os.path.join(root, f"floor-{name}.txt"))
+    problems = [f"quarnel exited with {r.code}" for r in results if r.code != 0]
+    problems += check_outputs(area, counts)[0]
+    if not problems and not KEEP:
+        shutil.rmtree(area)
+    return {
+        "counts": counts,
+        "rss": median(r.max_rss for r in results),
+        "floor_rss": floor.max_rss,
+        "seconds": median(r.seconds for r in results),
+        "problems": problems,
+    }
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def print_table(rows):
+    print()
+    print("| N | program (s) | floor (s) | ratio | µs/record | peak RSS program | peak RSS floor |")
+    print("|---:|---:|---:|---:|---:|---:|---:|")
+    for row in rows:
+        print(f"| {row['records']:,} | {row['program']:.3f} | {row['floor']:.3f} "
+              f"| {row['ratio']:.2f} | {row['program'] / row['records'] * 1e6:.2f} "
+              f"| {row['program_rss'] / MIB:.1f} MiB | {row['floor_rss'] / MIB:.1f} MiB |")
+    print()
+    print("| N | pairs | program user/sys (s) | floor user/sys (s) | floor with listing (s) "
+          "| ratio to it | FILES.BBS lines/record | lines > 45 | missing |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for row in rows:
+        counts = row["counts"]
+        print(f"| {row['records']:,} | {row['pairs']} "
+              f"| {row['program_user']:.3f} / {row['program_system']:.3f} "
+              f"| {row['floor_user']:.3f} / {row['floor_system']:.3f} "
+              f"| {row['listing']:.3f} | {row['listing_ratio']:.2f} "
+              f"| {row['listing_lines'] / counts['records']:.2f} "
+              f"| {counts['over45'] / counts['records']:.0%} "
+              f"| {counts['missing'] / counts['records']:.1%} |")
+
+
+def print_targets(rows, long_listing, index):
+    print()
+    print("Targets:")
+    by_size = {row["records"]: row for row in rows}
+    for size in (100000, 1000000):
+        if size in by_size:
+            ratio = by_size[size]["ratio"]
+            print(f"  ratio to the floor at N={size:,}: {ratio:.2f} "
+                  f"(at most {TARGET_RATIO}) {verdict(ratio <= TARGET_RATIO)}")
+    if 100000 in by_size and 1000000 in by_size:
+        small = by_size[100000]["program"] / 100000
+        large = by_size[1000000]["program"] / 1000000
+        growth = large / small
+        print(f"  time per record, N=1,000,000 over N=100,000: {growth:.2f} "
+              f"(at most {TARGET_GROWTH}) {verdict(growth <= TARGET_GROWTH)}")
+    if long_listing:
+        rss = long_listing["rss"]
+        print(f"  1,000,000 lines over 1,000 files: peak RSS {rss / MIB:.1f} MiB "
+              f"(floor {long_listing['floor_rss'] / MIB:.1f} MiB; at most 16 MiB) "
+              f"{verdict(rss <= TARGET_LONG_LISTING_RSS)}")
+    if index:
+        large, small = index
+        entries = large["counts"]["files"] - small["counts"]["files"]
+        per_entry = (large["rss"] - small["rss"]) / entries
+        print(f"  directory index: {large['rss'] / MIB:.2f} MiB over "
+              f"{large['counts']['files']:,} host files, {small['rss'] / MIB:.2f} MiB over "
+              f"{small['counts']['files']:,}: {per_entry:.0f} bytes per entry "
+              f"(at most {TARGET_INDEX_BYTES}) {verdict(per_entry <= TARGET_INDEX_BYTES)}")
+
+
+def main():
+    global KEEP
+    arguments = parse_arguments()
+    KEEP = arguments.keep
+    tools = Tools(arguments.build)
+    temp = tempfile.gettempdir()
+    root = tempfile.mkdtemp(prefix="quarnel-bench-", dir=temp)
+    print(f"Areas under {root}{' (kept)' if KEEP else ''}")
+    rows, problems = [], []
+    long_listing = index = None
+    try:
+        for wanted in (int(size) for size in arguments.sizes.split(",")):
+            records = fitting_size(root, wanted)
+            if records != wanted:
+                _, inodes, free = room_for(root, wanted)
+                print(f"N={wanted:,} needs about {wanted + INODE_MARGIN:,} inodes and "
+                      f"{wanted * BYTES_PER_RECORD // MIB} MiB in {temp}; it has {inodes:,} "
+                      f"inodes and {free // MIB} MiB free.", flush=True)
+                if records == 0:
+                    print("  Skipped.")
+                    continue
+                print(f"  Measuring N={records:,} instead.")
+            pairs = arguments.pairs or default_pairs(records)
+            print(f"N={records:,}: making the area, then {pairs} pairs ...", flush=True)
+            row = benchmark_size(tools, root, records, pairs)
+            print(f"  area made in {row['counts']['seconds']:.1f} s; program {row['program']:.3f} s, "
+                  f"floor {row['floor']:.3f} s", flush=True)
+            problems += row["problems"]
+            rows.append(row)
+        if not arguments.skip_memory:
+            print("Memory: 1,000,000 lines over 1,000 files ...", flush=True)
+            if room_for(root, 1000000)[0]:
+                long_listing = memory_run(tools, root, "long-listing", 1000, 1000000)
+                problems += long_listing["problems"]
+            else:
+                print("  Skipped: not enough room in the temporary directory.")
+            print("Memory: the directory index, 100,000 host files against 1,000 ...", flush=True)
+            large = memory_run(tools, root, "index-large", 100000, 1000)
+            small = memory_run(tools, root, "index-small", 1000, 1000)
+            problems += large["problems"] + small["problems"]
+            index = (large, small)
+    finally:
+        if not KEEP:
+            shutil.rmtree(root, ignore_errors=True)
+    print_table(rows)
+    print_targets(rows, long_listing, index)
+    for problem in problems:
+        print(f"CHECK FAILED: {problem}")
+    return 1 if problems else 0
+
+
+KEEP = False
+
+if __name__ == "__main__":
+    sys.exit(main())
