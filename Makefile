@@ -33,3 +33,10 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	python3 bench/run_bench.py --build $(BENCH_BUILD) $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/quarnel_micro $(MICRO_ARGS)
+
+# Installs bin/quarnel and share/man/man1/quarnel.1 under PREFIX; DESTDIR
+# stages the tree elsewhere (make install DESTDIR=/tmp/stage).
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
