@@ -13,12 +13,6 @@ constexpr std::string_view StoredMonthText[] = {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n'; }
 
-std::string TwoDigits(int Value) {
-  char Text[16];
-  std::snprintf(Text, sizeof Text, "%02d", Value);
-  return Text;
-}
-
 // The number read from a two-digit field.
 int NumberAt(const std::string& Text, std::size_t Position) {
   return (Text[Position] - '0') * 10 + (Text[Position + 1] - '0');
@@ -45,7 +39,9 @@ std::string TimeText(const LocalTime& Now) {
   int Second = Now.Second + (Now.Hundredths >= 50 ? 1 : 0);
   if (Second == 60) Second = 0, ++Minute;
   if (Minute == 60) Minute = 0, ++Hour;
-  return TwoDigits(Hour) + ":" + TwoDigits(Minute) + ":" + TwoDigits(Second);
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%02d:%02d:%02d", Hour, Minute, Second);
+  return Text;
 }
 
 void Banner::FillMonthNames() {
@@ -67,13 +63,15 @@ void Banner::FillMonthNames() {
 void Banner::Show(Console& Screen, Clock& Time, LocationTracker& Location) {
   Message = " \xEC Today is ";
   const int Day = NumberAt(DateText(Time.Now()), 3);
-  const std::string DayText = " " + std::to_string(Day);
+  const std::string DayText = std::string(1, ' ').append(std::to_string(Day));
   const int Month = NumberAt(DateText(Time.Now()), 0);
   Message += MonthNames[static_cast<unsigned>(Month)] + DayText;
   Message += OrdinalSuffix(NumberAt(DateText(Time.Now()), 3));
-  Message += ", " + DateText(Time.Now()).substr(6, 4);
+  Message += ", ";
+  Message += DateText(Time.Now()).substr(6, 4);
   Message.resize(40, ' ');
-  Message += " \xEC It is now " + TimeText(Time.Now());
+  Message += " \xEC It is now ";
+  Message += TimeText(Time.Now());
   Message += NumberAt(TimeText(Time.Now()), 0) > 11 ? " Pm" : " Am";
   EchoMessage(Screen, Location);
   Message = " \xEC Program.Log Bypassed";

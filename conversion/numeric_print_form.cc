@@ -32,8 +32,8 @@ RoundedDigits RoundToSignificant(float Magnitude) {
   if (Digits[SignificantDigits] >= '5') {
     int I = SignificantDigits - 1;
     while (I >= 0 && D[static_cast<unsigned>(I)] == '9') D[static_cast<unsigned>(I--)] = '0';
-    if (I < 0) {
-      D = "1" + D.substr(0, SignificantDigits - 1);
+    if (I < 0) {  // all nines: the carry adds a digit in front
+      D.assign(1, '1').append(SignificantDigits - 1, '0');
       ++E;
     } else {
       ++D[static_cast<unsigned>(I)];
@@ -48,18 +48,19 @@ RoundedDigits RoundToSignificant(float Magnitude) {
 
 std::string PlainDecimal(const RoundedDigits& R) {
   const int N = static_cast<int>(R.D.size());
-  if (R.E >= 0) return R.D + std::string(static_cast<unsigned>(R.E), '0');
+  std::string Text;
+  if (R.E >= 0) return Text.append(R.D).append(static_cast<unsigned>(R.E), '0');
   if (N + R.E >= 1) {
     const auto Whole = static_cast<unsigned>(N + R.E);
-    return R.D.substr(0, Whole) + "." + R.D.substr(Whole);
+    return Text.append(R.D, 0, Whole).append(1, '.').append(R.D, Whole);
   }
-  return "." + std::string(static_cast<unsigned>(-(N + R.E)), '0') + R.D;
+  return Text.append(1, '.').append(static_cast<unsigned>(-(N + R.E)), '0').append(R.D);
 }
 
 std::string ExponentForm(const RoundedDigits& R) {
   const int N = static_cast<int>(R.D.size());
   std::string Text = R.D.substr(0, 1);
-  if (N > 1) Text += "." + R.D.substr(1);
+  if (N > 1) Text.append(1, '.').append(R.D, 1);
   const int Exponent = R.E + N - 1;
   char Tail[16];
   std::snprintf(Tail, sizeof Tail, "E%c%02d", Exponent < 0 ? '-' : '+', std::abs(Exponent));
@@ -73,7 +74,8 @@ std::string NumericPrintForm(float X) {
   const RoundedDigits R = RoundToSignificant(std::fabs(X));
   const int N = static_cast<int>(R.D.size());
   const bool Plain = R.E >= -SignificantDigits && N + R.E <= SignificantDigits;
-  return (X < 0 ? "-" : " ") + (Plain ? PlainDecimal(R) : ExponentForm(R)) + " ";
+  std::string Text(1, X < 0 ? '-' : ' ');
+  return Text.append(Plain ? PlainDecimal(R) : ExponentForm(R)).append(1, ' ');
 }
 
 }  // namespace quarnel
