@@ -51,7 +51,7 @@ def parse_arguments():
     parser.add_argument("--sizes", default="10000,100000,1000000",
                         help="comma-separated record counts")
     parser.add_argument("--pairs", type=int, default=0,
-                        help="pairs per size (default: 11, 7 and 5 by size, at least 5)")
+                        help="pairs per size (default: 15, 9 and 5 by size)")
     parser.add_argument("--skip-memory", action="store_true", help="leave out the memory runs")
     parser.add_argument("--keep", action="store_true", help="keep the temporary areas")
     return parser.parse_args()
@@ -144,7 +144,7 @@ def fitting_size(root, wanted):
 
 
 def default_pairs(records):
-    return 11 if records <= 10000 else 7 if records <= 100000 else 5
+    return 15 if records <= 10000 else 9 if records <= 100000 else 5
 
 
 def median(values):
@@ -280,6 +280,7 @@ def main():
     temp = tempfile.gettempdir()
     root = tempfile.mkdtemp(prefix="quarnel-bench-", dir=temp)
     print(f"Areas under {root}{' (kept)' if KEEP else ''}")
+    load_before = os.getloadavg()[0]
     rows, problems = [], []
     long_listing = index = None
     try:
@@ -318,6 +319,11 @@ def main():
             shutil.rmtree(root, ignore_errors=True)
     print_table(rows)
     print_targets(rows, long_listing, index)
+    load_after = os.getloadavg()[0]
+    cores = os.cpu_count() or 1
+    print(f"\nLoad average {load_before:.1f} before, {load_after:.1f} after, on {cores} cores.")
+    if max(load_before, load_after) > 1 + cores / 4:
+        print("The machine was busy with other work: times may be high and ratios noisy.")
     for problem in problems:
         print(f"CHECK FAILED: {problem}")
     return 1 if problems else 0
