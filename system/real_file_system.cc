@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "system/break_signal.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
+#include "system/keyboard.h"
 
 namespace quarnel {
 
@@ -141,9 +143,14 @@ class RealInputFile : public InputFile {
       if (Got >= 0) return static_cast<std::size_t>(Got);
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        // Opened without blocking: wait here for what a blocking read would.
+        // Opened without blocking: wait here for what a blocking read would
+        // (a FIFO whose writer is slow), but, as the program looks for
+        // Ctrl-C and the stop signals before every step, let them end the
+        // wait; the timeout catches one that came just before poll.
         pollfd Waiting{Fd_, POLLIN, 0};
-        poll(&Waiting, 1, -1);
+        poll(&Waiting, 1, 200);
+        if (BreakSignalWatch::Take()) throw BreakRequested{};
+        if (const int Signal = BreakSignalWatch::TakeStop()) throw BreakRequested{Signal};
         continue;
       }
       if (errno == EIO)
@@ -360,15 +367,27 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(
       RaiseForWriting(errno, *State_);
     if (S_ISDIR(Status.st_mode) || (Status.st_mode & 0222) == 0)
       Raise(FailureCode::PathFileAccessError);
-    Fd = OpenAt(RootFd_, HostPath, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    Fd = OpenAt(RootFd_, HostPath,
+                O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } else {
     Storage = Parent.HostPrefix;
     Storage += Part;
     Fd = OpenAt(RootFd_, Storage.c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+                O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+                0666);
     if (Fd >= 0) Parent.Index.Add(Part, DT_REG);
   }
+  // Opened without blocking, so that a FIFO without a reader cannot hold
+  // the program (ENXIO, access denied); a FIFO or socket that did open is
+  // no file either. Writes then block as usual.
   if (Fd < 0) RaiseForWriting(errno, *State_);
+  struct stat Opened;
+  if (fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) ||
+      S_ISSOCK(Opened.st_mode)) {
+    close(Fd);
+    Raise(FailureCode::PathFileAccessError);
+  }
+  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   State_->OpenOutputs.push_back(Path);
   return std::make_unique<RealOutputFile>(Fd, State_, std::move(Path));
 }

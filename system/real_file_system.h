@@ -19,7 +19,10 @@ namespace quarnel {
 // directory, so a host name in any letter case stands for its DOS name.
 //
 // Reading never blocks at the opening (FIFOs, sockets and device nodes
-// included); Read waits for data like a blocking read. A file with no write
+// included); Read waits for data like a blocking read, until Ctrl-C or a stop
+// signal comes (BreakSignalWatch), which it throws as BreakRequested. Opening
+// for writing never blocks either: a FIFO or socket of that name is refused
+// with 75, as a file that cannot be written. A file with no write
 // permission bit at all is read-only, also for root. A created file gets the
 // upper-case DOS name and the default permissions (0666 less the umask).
 // Host errors map to failure codes; an I/O error sets the device details to
