@@ -246,6 +246,8 @@ def print_targets(rows, long_listing, index):
     print()
     print("Targets:")
     by_size = {row["records"]: row for row in rows}
+    if not ({100000, 1000000} & by_size.keys() or long_listing or index):
+        print("  none measured at these sizes")
     for size in (100000, 1000000):
         if size in by_size:
             ratio = by_size[size]["ratio"]
