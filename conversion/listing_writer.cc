@@ -8,12 +8,6 @@ constexpr std::string_view ThirteenSpaces = "             ";
 constexpr std::size_t LongestText = 32767;
 constexpr std::string_view LineEnd = "\r\n";
 
-// The first-space position counted from 1; 0 when there is none.
-std::size_t FirstSpacePosition(std::string_view Text) {
-  const std::size_t Found = Text.find(' ');
-  return Found == std::string_view::npos ? 0 : Found + 1;
-}
-
 }  // namespace
 
 void ConversionRun::WriteLine(std::string_view Indent, std::string_view Body) {
@@ -37,44 +31,25 @@ void ConversionRun::WriteTextLine() {
   ContinuationIndent = ThirteenSpaces;
 }
 
-// Head and Tail are neighbouring parts of the entry's text, so moving a word
-// from Tail to Head only moves the border between them.
+// Adding the words of the text one by one to a line of at most 45
+// characters (the space after a word counted) stops at the last space within
+// the first 45 characters, so each line ends right there; Tail is what is
+// not yet placed. A first word of 45 characters or more is cut after 45, and
+// a Tail with no space left is the last word, written whole however long.
 void ConversionRun::WriteListingEntry() {
   LocationScope Scope(Location, Location::Listing);
-  if (PendingText.size() <= LineLimit) return WriteTextLine();
-  std::string_view Head;
-  std::string_view Tail;
-  for (;;) {  // step A: start a line
-    const std::size_t P = FirstSpacePosition(PendingText);
-    if (P > LineLimit) {  // hard split
-      Tail = PendingText.substr(LineLimit);
-      PendingText = PendingText.substr(0, LineLimit);
-      WriteTextLine();
-      PendingText = Tail;
-      continue;
-    }
-    Head = PendingText.substr(0, P);
-    Tail = PendingText.substr(P);
-    for (;;) {  // step B: fill the line
-      const std::size_t Q = FirstSpacePosition(Tail);
-      if (Q == 0) {
-        if (Head.size() + Tail.size() > LineLimit) {
-          PendingText = Head;
-          WriteTextLine();
-          PendingText = Tail;
-        } else {
-          PendingText = std::string_view(Head.data(), Head.size() + Tail.size());
-        }
-        return WriteTextLine();
-      }
-      if (Head.size() + Q > LineLimit) break;
-      Head = std::string_view(Head.data(), Head.size() + Q);
-      Tail.remove_prefix(Q);
-    }
-    PendingText = Head;
+  std::string_view Tail = PendingText;
+  while (Tail.size() > LineLimit) {
+    const std::size_t FirstSpace = Tail.find(' ');
+    if (FirstSpace == std::string_view::npos) break;
+    const std::size_t Head =
+        FirstSpace >= LineLimit ? LineLimit : Tail.rfind(' ', LineLimit - 1) + 1;
+    PendingText = Tail.substr(0, Head);
     WriteTextLine();
-    PendingText = Tail;
+    Tail.remove_prefix(Head);
   }
+  PendingText = Tail;
+  WriteTextLine();
 }
 
 }  // namespace quarnel

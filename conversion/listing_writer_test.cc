@@ -97,6 +97,57 @@ TEST(ListingWriter, WrapsEntriesAt45Characters) {
   }
 }
 
+// The wrapping told word by word: start a line with the first word (or cut
+// 45 characters when it has no space), add words while the line with the
+// word and its space stays within 45, and give a last word that does not fit
+// a line of its own.
+std::string WrapWordByWord(std::string_view Text) {
+  std::string Listing;
+  std::string_view LineIndent;
+  auto Write = [&](std::string_view Body) {
+    if (!Body.empty()) ((Listing += LineIndent) += Body) += "\r\n";
+    LineIndent = Indent;
+  };
+  if (Text.size() <= 45) return Write(Text), Listing;
+  for (;;) {
+    const std::size_t P = Text.find(' ') + 1;
+    if (P > 45) {
+      Write(Text.substr(0, 45));
+      Text.remove_prefix(45);
+      continue;
+    }
+    std::size_t Head = P;
+    for (;;) {
+      const std::size_t Q = Text.find(' ', Head);
+      if (Q == std::string_view::npos) {
+        if (Text.size() > 45) Write(Text.substr(0, Head)), Write(Text.substr(Head));
+        else Write(Text);
+        return Listing;
+      }
+      if (Q + 1 > 45) break;
+      Head = Q + 1;
+    }
+    Write(Text.substr(0, Head));
+    Text.remove_prefix(Head);
+  }
+}
+
+TEST(ListingWriter, WrapsAsAddingWordByWordWould) {
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % Below;
+  };
+  for (int Round = 0; Round < 20000; ++Round) {
+    std::string Line = "N";
+    const std::uint32_t Length = 1 + Next(160);
+    const std::uint32_t SpaceChance = 1 + Next(12);
+    while (Line.size() < Length) Line += Next(SpaceChance) == 0 ? ' ' : 'w';
+    if (Line.find(' ') == std::string::npos) Line += ' ';
+    ASSERT_EQ(WriteEntry(Line).Listing, WrapWordByWord(Line)) << testing::PrintToString(Line);
+  }
+}
+
 TEST(ListingWriter, EmptyTextWritesNothingButSetsTheIndent) {
   RunFixture Fixture;
   ConversionRun& Run = Fixture.Run;
