@@ -1,0 +1,100 @@
+// The line reader against a byte-at-a-time reading of its rules, over reads
+// of every size and buffers of every size.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/line_reader.h"
+#include "fuzz/fuzz_input.h"
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+// A file whose reads give at most Chunk bytes, as a pipe or a slow disk may.
+class ChunkedFile : public InputFile {
+ public:
+  ChunkedFile(std::string_view Content, std::size_t Chunk) : Content_(Content), Chunk_(Chunk) {}
+  std::size_t Read(char* Buffer, std::size_t Size) override {
+    const std::size_t Taken = std::min({Size, Chunk_, Content_.size()});
+    std::memcpy(Buffer, Content_.data(), Taken);
+    Content_.remove_prefix(Taken);
+    return Taken;
+  }
+  void Close() override {}
+
+ private:
+  std::string_view Content_;
+  std::size_t Chunk_;
+};
+
+// The rules, one byte at a time: a line ends at a CR that does not follow a
+// stored LF (an LF right after it, NULs between, is consumed); NULs are
+// dropped; the first Ctrl-Z ends the file; lines of more than 32,766 fail.
+struct ModelLine {
+  std::string Text;
+  bool TooLong = false;
+};
+
+std::vector<ModelLine> ModelLines(std::string_view File) {
+  File = File.substr(0, File.find('\x1A'));
+  std::vector<ModelLine> Lines;
+  std::size_t At = 0;
+  while (At < File.size()) {
+    ModelLine Line;
+    bool AfterLineFeed = false;
+    while (At < File.size()) {
+      const char Byte = File[At++];
+      if (Byte == '\0') continue;
+      if (Byte == '\r' && !AfterLineFeed) {
+        while (At < File.size() && File[At] == '\0') ++At;
+        if (At < File.size() && File[At] == '\n') ++At;
+        break;
+      }
+      if (Line.Text.size() == MaximumLineLength) {
+        Line.TooLong = true;
+        break;
+      }
+      Line.Text += Byte;
+      AfterLineFeed = Byte == '\n';
+    }
+    Lines.push_back(Line);
+    if (Line.TooLong) break;
+  }
+  return Lines;
+}
+
+}  // namespace
+}  // namespace quarnel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  using namespace quarnel;
+  FuzzInput Input(Data, Size);
+  const std::uint8_t BufferChoice = Input.Byte();
+  const std::uint8_t ChunkChoice = Input.Byte();
+  const std::size_t BufferSize = BufferChoice >= 200 ? 64 * 1024 : 1u + BufferChoice % 32;
+  const std::size_t Chunk = ChunkChoice >= 200 ? SIZE_MAX : 1u + ChunkChoice % 16;
+  const std::string File = Expand(Input.Rest(), 36000);
+
+  const std::vector<ModelLine> Expected = ModelLines(File);
+  ChunkedFile Source(File, Chunk);
+  LineReader Reader(Source, BufferSize);
+  std::string Line = "left over";
+  for (const ModelLine& Want : Expected) {
+    Require(!Reader.AtEnd(), "a line is left");
+    Require(!Reader.AtEnd(), "looking at the end consumes nothing");
+    try {
+      Reader.ReadLine(Line);
+    } catch (const Failure& Raised) {
+      Require(Want.TooLong, "only an overlong line fails");
+      Require(Raised.Code() == FailureCode::IllegalFunctionCall, "an overlong line is failure 5");
+      return 0;
+    }
+    Require(!Want.TooLong, "an overlong line fails");
+    Require(Line == Want.Text, "the line as the rules read it");
+  }
+  Require(Reader.AtEnd(), "no line is left after the last");
+  return 0;
+}

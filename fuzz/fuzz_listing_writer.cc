@@ -1,0 +1,128 @@
+// The listing writer: for any input line it may be given, the lines it writes
+// keep the shapes of a listing entry, and they are the lines that a plain
+// string-by-string wrapping at 45 characters gives.
+#include <string>
+#include <vector>
+
+#include "conversion/run_fixture.h"
+#include "fuzz/fuzz_input.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::size_t LineLimit = 45;
+const std::string Indent(13, ' ');
+
+std::size_t FirstSpace(std::string_view Text) {
+  const std::size_t Found = Text.find(' ');
+  return Found == std::string_view::npos ? 0 : Found + 1;
+}
+
+// The wrapping rules, step by step, on the text left to place; each line
+// with its indent.
+std::vector<std::string> Wrapped(std::string_view Pending) {
+  std::vector<std::string> Lines;
+  auto Write = [&Lines](std::string_view Body) {
+    if (!Body.empty()) (Lines.emplace_back(Lines.empty() ? "" : Indent) += Body);
+  };
+  if (Pending.size() <= LineLimit) {
+    Write(Pending);
+    return Lines;
+  }
+  for (;;) {
+    const std::size_t P = FirstSpace(Pending);
+    if (P > LineLimit) {
+      Write(Pending.substr(0, LineLimit));
+      Pending.remove_prefix(LineLimit);
+      continue;
+    }
+    std::string Head(Pending.substr(0, P));
+    std::string_view Tail = Pending.substr(P);
+    for (;;) {
+      const std::size_t Q = FirstSpace(Tail);
+      if (Q == 0) {
+        if (Head.size() + Tail.size() > LineLimit) {
+          Write(Head);
+          Write(Tail);
+        } else {
+          Write(Head + std::string(Tail));
+        }
+        return Lines;
+      }
+      if (Head.size() + Q > LineLimit) break;
+      Head += Tail.substr(0, Q);
+      Tail.remove_prefix(Q);
+    }
+    Write(Head);
+    Pending = Tail;
+  }
+}
+
+// The shapes every entry has, whatever the line.
+void CheckShapes(const std::string& Line, const std::vector<std::string>& Lines) {
+  Require(!Lines.empty(), "an entry has a line");
+  std::string Joined;
+  for (std::size_t I = 0; I < Lines.size(); ++I) {
+    std::string Body = Lines[I];
+    if (I == 0) {
+      Require(Body.empty() || Body.front() != ' ', "the first line has no indent");
+    } else {
+      Require(Body.compare(0, Indent.size(), Indent) == 0, "a continuation line has 13 spaces in front");
+      Body.erase(0, Indent.size());
+    }
+    Require(!Body.empty(), "no line without a body");
+    if (Body.size() > LineLimit) {
+      Require(I + 1 == Lines.size() && I > 0, "only a last word on a line of its own is longer");
+      Require(Body.find(' ') == std::string::npos, "a long body is one word");
+    }
+    Joined += Body;
+  }
+  Require(Joined == Line, "the bodies joined give back the line");
+}
+
+}  // namespace
+}  // namespace quarnel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  using namespace quarnel;
+  FuzzInput Input(Data, Size);
+  std::string Line = Expand(Input.Rest(), MaximumLineLength);
+  // CR and LF are word characters to the writer like any byte but the
+  // space; replaced here only so that the written lines can be told apart.
+  for (char& C : Line)
+    if (C == '\r' || C == '\n') C = 'x';
+  // What the record loop guarantees: not empty, no space in front, a space.
+  if (Line.empty() || Line.front() == ' ') Line.insert(0, "A");
+  if (Line.find(' ') == std::string::npos) Line += ' ';
+  if (Line.size() > MaximumLineLength) return 0;
+
+  const std::vector<std::string> Expected = Wrapped(Line);
+  CheckShapes(Line, Expected);
+  std::string ExpectedListing;
+  std::size_t Fitting = 0;  // lines within the longest text
+  for (const std::string& Written : Expected) {
+    if (Written.size() > 32767) break;
+    (ExpectedListing += Written) += "\r\n";
+    ++Fitting;
+  }
+
+  RunFixture Fixture;
+  ConversionRun& Run = Fixture.Run;
+  Run.OpenOutputFilesForTest();
+  Run.InputLine = Line;
+  Run.PendingText = Run.InputLine;
+  Run.ContinuationIndent = {};
+  bool Failed = false;
+  try {
+    Run.WriteListingEntry();
+  } catch (const Failure& Raised) {
+    Require(Raised.Code() == FailureCode::IllegalFunctionCall, "a line too long is failure 5");
+    Failed = true;
+  }
+  Require(Failed == (Fitting < Expected.size()), "failure 5 exactly for a line over 32,767");
+  Run.CloseAllFilesForTest();
+  Require(Fixture.Files.Content("FILES.BBS") == ExpectedListing, "the lines of the wrapping rules");
+  Require(Run.Totals.RecordsWritten == Fitting, "one record per line written");
+  Require(Fixture.Files.OpenFileCount() == 0, "every file closed");
+  return 0;
+}

@@ -1,0 +1,63 @@
+// The whole run over an in-memory file area that the input describes: any
+// DESCRIPT.ION, any names in the area, a disk that may fill up and keys that
+// may come. The run ends with one of its exit codes, closes every file, and
+// the outputs hold whole lines only.
+#include <string>
+
+#include "conversion/run_fixture.h"
+#include "fuzz/fuzz_input.h"
+
+namespace quarnel {
+namespace {
+
+// The area: up to seven names, each ended by a line feed; a name ending in
+// a backslash is a directory.
+void AddArea(FuzzInput& Input, VirtualFileSystem& Files) {
+  const int Names = Input.Byte() % 8;
+  for (int I = 0; I < Names; ++I) {
+    const std::string_view Name = Input.Until('\n');
+    try {
+      if (!Name.empty() && Name.back() == '\\') {
+        Files.AddDirectory(Name);
+      } else {
+        Files.AddFile(Name, "");
+      }
+    } catch (const Failure&) {
+      // A name the name form refuses cannot be in the area.
+    }
+  }
+}
+
+bool EndsWithLineEnd(const std::string& Text) { return Text.empty() || Text.ends_with("\r\n"); }
+
+}  // namespace
+}  // namespace quarnel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  using namespace quarnel;
+  FuzzInput Input(Data, Size);
+  const std::uint8_t Choices = Input.Byte();
+  const std::size_t BufferSize = Choices & 1 ? 512 : 7;
+  RunFixture Fixture(BufferSize);
+  const bool DiskFills = Choices & 2;
+  const std::size_t Room = Input.Byte() * 16u;
+  if (DiskFills) {
+    Fixture.Files.FailWritesAfter("FILES.BBS", Room, FailureCode::DiskFull);
+    Fixture.Files.FailWritesAfter("FILESBBS.ERR", Room / 2, FailureCode::DiskFull);
+  }
+  if (Choices & 4) Fixture.Keys.Keys.push_back("\r");
+  if (Choices & 8) Fixture.Keys.BreakOnCheck = Input.Byte();
+  AddArea(Input, Fixture.Files);
+  Fixture.Files.AddFile("DESCRIPT.ION", Expand(Input.Rest(), 200000));
+
+  const int Code = Fixture.RunProgram();
+  Require(Code == 0 || Code == 1 || Code == 255, "an exit code of the program");
+  Require(Fixture.Files.OpenFileCount() == 0, "every file closed at the end");
+  if (!DiskFills) {
+    Require(EndsWithLineEnd(Fixture.Files.Content("FILES.BBS")), "the listing holds whole lines");
+    Require(EndsWithLineEnd(Fixture.Files.Content("FILESBBS.ERR")), "the error list holds whole lines");
+  }
+  const Console& Screen = Fixture.Screen;
+  Require(Screen.CursorRow() >= 1 && Screen.CursorRow() <= ScreenRows, "the cursor on the screen");
+  return 0;
+}
