@@ -35,7 +35,7 @@ class TmuxWindow {
   TmuxWindow(const TemporaryArea& Area, const std::string& Arguments)
       : Area_(Area), Server_("quarnel-test-" + std::to_string(getpid())) {
     const std::string Script = "export LC_ALL=C.UTF-8; cd '" + Area.Path() + "' && stty -g > stty.before; '" QUARNEL_BINARY "' " +
-                               Arguments + "; echo $? > exit.code; stty -g > stty.after; sleep 600";
+                               Arguments + "; echo $? > exit.code; stty -g > stty.now; mv stty.now stty.after; sleep 600";
     Tmux("new-session -d -x 80 -y 25 -s quarnel \"" + Script + "\"");
   }
   ~TmuxWindow() { Tmux("kill-server"); }
