@@ -49,9 +49,7 @@ class CountingOutput : public OutputFile {
 // Writing counts into BytesWritten; nothing can be opened for reading.
 class CountingFileSystem : public FileSystem {
  public:
-  std::unique_ptr<InputFile> OpenForReading(std::string_view) override {
-    Raise(FailureCode::FileNotFound);
-  }
+  std::unique_ptr<InputFile> OpenIfPresent(std::string_view) override { return nullptr; }
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view) override {
     return std::make_unique<CountingOutput>(BytesWritten);
   }

@@ -35,8 +35,12 @@ class ConversionRun {
   int Run();
 
   // --- The record loop and the probe.
-  void RecordLoop();
-  void ProbeOpen();
+  // Handles lines until none is left (WindUp), or until a failure raised
+  // while a missing file was reported has ended the program.
+  enum class Continuation { RecordLoopHead, WindUp, PlainReportGiven };
+  Continuation RecordLoop();
+  // False when no file of the name exists.
+  bool ProbeOpen();
   // --- The listing writer.
   void WriteNameLine();
   void WriteTextLine();
@@ -62,14 +66,12 @@ class ConversionRun {
   void CloseAllFilesForTest() { CloseAllFiles(); }
 
  private:
-  enum class Continuation { RecordLoopHead, WindUp, PlainReportGiven };
-
   void StartUp();
   void ConsoleSetUp();
   void Conversion();
   int WindUp();
-  // One pass of the record loop; false when no line was left.
-  bool RecordLoopPass();
+  // One pass of the record loop: RecordLoopHead for the next line.
+  Continuation RecordLoopPass();
   bool IsReservedName() const;
   void WriteLine(std::string_view Indent, std::string_view Body);
 

@@ -16,23 +16,25 @@ void UpperCaseAsciiLetters(std::string& Text) {
 
 }  // namespace
 
-void ConversionRun::RecordLoop() {
-  while (RecordLoopPass()) {
+ConversionRun::Continuation ConversionRun::RecordLoop() {
+  Continuation Next;
+  while ((Next = RecordLoopPass()) == Continuation::RecordLoopHead) {
   }
+  return Next;
 }
 
-bool ConversionRun::RecordLoopPass() {
+ConversionRun::Continuation ConversionRun::RecordLoopPass() {
   Location.Set(Location::LoopHead);
   CheckBreak();
-  if (Reader_->AtEnd()) return false;
+  if (Reader_->AtEnd()) return Continuation::WindUp;
   Reader_->ReadLine(InputLine);
   if (InputLine.empty() || InputLine == " ") {
     ++Totals.RecordsSkipped;
-    return true;
+    return Continuation::RecordLoopHead;
   }
   if (InputLine.front() == ' ') {
     ReportInvalidLine();
-    return true;
+    return Continuation::RecordLoopHead;
   }
   const std::size_t FirstSpace = InputLine.find(' ');
   const std::size_t NameLength = FirstSpace == std::string::npos ? InputLine.size() : FirstSpace;
@@ -40,21 +42,23 @@ bool ConversionRun::RecordLoopPass() {
   UpperCaseAsciiLetters(FileName);
   if (IsReservedName()) {
     ++Totals.RecordsSkipped;
-    return true;
+    return Continuation::RecordLoopHead;
   }
   CheckBreak();
-  ProbeOpen();
+  // A missing file takes the failure route that its code 53 would, without
+  // the cost of throwing it for every such line.
+  if (!ProbeOpen()) return FailureHandler(Failure(FailureCode::FileNotFound));
   CheckBreak();
   With_.Screen.PrintText(FileName);
   With_.Screen.PrintLine(" Validated.");
   if (NameLength == InputLine.size()) {
     WriteNameLine();
-    return true;
+    return Continuation::RecordLoopHead;
   }
   PendingText = InputLine;
   ContinuationIndent = {};
   WriteListingEntry();
-  return true;
+  return Continuation::RecordLoopHead;
 }
 
 bool ConversionRun::IsReservedName() const {
@@ -63,11 +67,13 @@ bool ConversionRun::IsReservedName() const {
   return false;
 }
 
-void ConversionRun::ProbeOpen() {
+bool ConversionRun::ProbeOpen() {
   Location.Set(Location::ProbeOpening);
-  auto Probed = With_.Files.OpenForReading(FileName);
+  const std::unique_ptr<InputFile> Probed = With_.Files.OpenIfPresent(FileName);
+  if (!Probed) return false;
   Location.Set(Location::Listing);
   Probed->Close();
+  return true;
 }
 
 }  // namespace quarnel

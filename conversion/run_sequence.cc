@@ -23,8 +23,7 @@ int ConversionRun::Run() {
     }
     while (Next == Continuation::RecordLoopHead) {
       try {
-        RecordLoop();
-        Next = Continuation::WindUp;
+        Next = RecordLoop();
       } catch (const Failure& Raised) {
         Next = FailureHandler(Raised);
       } catch (const std::bad_alloc&) {

@@ -116,7 +116,7 @@ std::string VirtualFileSystem::CheckedPath(std::string_view Name) {
   return Path;
 }
 
-std::unique_ptr<InputFile> VirtualFileSystem::OpenForReading(
+std::unique_ptr<InputFile> VirtualFileSystem::OpenIfPresent(
     std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
@@ -125,7 +125,7 @@ std::unique_ptr<InputFile> VirtualFileSystem::OpenForReading(
   if (Path == Root || Directories_.contains(Path))
     Raise(FailureCode::PathFileAccessError);
   auto Found = Files_.find(Path);
-  if (Found == Files_.end()) Raise(FailureCode::FileNotFound);
+  if (Found == Files_.end()) return nullptr;
   return std::make_unique<Input>(*this, Found->second.Content);
 }
 

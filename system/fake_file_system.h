@@ -26,7 +26,7 @@ class VirtualFileSystem : public FileSystem {
   explicit VirtualFileSystem(std::size_t OutputBufferSize = 512);
   ~VirtualFileSystem() override;
 
-  std::unique_ptr<InputFile> OpenForReading(std::string_view Name) override;
+  std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/failure.h"
+
 namespace quarnel {
 
 // The details of the last device error the system reported; they stay until
@@ -45,8 +47,17 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file for reading, without blocking and without any
-  // sharing restriction. Raises 53, 54, 55, 57, 64, 67, 68, 70, 75, 76 or 80.
-  virtual std::unique_ptr<InputFile> OpenForReading(std::string_view Name) = 0;
+  // sharing restriction; nullptr when no file of that name exists. Raises
+  // 53 (refused for another reason), 54, 55, 57, 64, 67, 68, 70, 75, 76 or
+  // 80. A missing file is the common outcome of a probe, so it is a result
+  // here rather than a raised failure.
+  virtual std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) = 0;
+  // The same, a missing file raising 53.
+  std::unique_ptr<InputFile> OpenForReading(std::string_view Name) {
+    std::unique_ptr<InputFile> File = OpenIfPresent(Name);
+    if (!File) Raise(FailureCode::FileNotFound);
+    return File;
+  }
   // Opens a file for writing, emptying it, or creates it. Raises 54, 57, 64,
   // 67, 68, 70, 75 (a read-only file or a directory of that name), 76 or 80;
   // an existing read-only file is left untouched.

@@ -321,7 +321,7 @@ bool RealFileSystem::IsDirectory(const Directory& Parent,
          S_ISDIR(Status.st_mode);
 }
 
-std::unique_ptr<InputFile> RealFileSystem::OpenForReading(
+std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(
     std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
@@ -331,7 +331,7 @@ std::unique_ptr<InputFile> RealFileSystem::OpenForReading(
   Directory& Parent = DirectoryAt(DirectoryPath);
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
   std::optional<HostEntry> Entry = Parent.Index.Find(Part);
-  if (!Entry) Raise(FailureCode::FileNotFound);
+  if (!Entry) return nullptr;
   if (Entry->Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
 
   std::string Storage;

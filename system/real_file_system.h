@@ -38,7 +38,7 @@ class RealFileSystem : public FileSystem {
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
 
-  std::unique_ptr<InputFile> OpenForReading(std::string_view Name) override;
+  std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
 
