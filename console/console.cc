@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "system/failure.h"
 
 namespace quarnel {
@@ -19,6 +21,17 @@ constexpr std::uint8_t DownCode = 31;
 
 constexpr int PastEnd = ScreenColumns + 1;
 constexpr int TabWidth = 8;
+
+// The bytes that act as control codes; all others are glyphs.
+constexpr std::array<bool, 256> ControlCodes = [] {
+  std::array<bool, 256> Table{};
+  for (std::uint8_t Code : {BellCode, TabCode, LineFeedCode, HomeCode, ClearCode, ReturnCode,
+                            RightCode, LeftCode, UpCode, DownCode})
+    Table[Code] = true;
+  return Table;
+}();
+
+bool IsControlCode(char Byte) { return ControlCodes[static_cast<std::uint8_t>(Byte)]; }
 
 void Require(bool Condition) {
   if (!Condition) Raise(FailureCode::IllegalFunctionCall);
@@ -97,7 +110,23 @@ void Console::Put(std::string_view Text) {
   // The fit check looks at the whole text, control codes counted.
   const auto Room = static_cast<std::size_t>(ScreenColumns - (Column_ - 1));
   if (Text.size() > Room && Column_ != 1) LineEnd();
-  for (const char Byte : Text) PutCharacter(static_cast<std::uint8_t>(Byte));
+  while (!Text.empty()) {
+    // A run of glyphs that fits in the row goes straight into its cells.
+    const auto Fit = std::min(Text.size(), static_cast<std::size_t>(PastEnd - Column_));
+    std::size_t Run = 0;
+    while (Run < Fit && !IsControlCode(Text[Run])) ++Run;
+    if (Run == 0) {
+      PutCharacter(static_cast<std::uint8_t>(Text.front()));
+      Text.remove_prefix(1);
+      continue;
+    }
+    CellRow& Cells = Writing().Row(Row_);
+    const Cell Ink{0, static_cast<std::uint8_t>(Colour_)};
+    for (std::size_t I = 0; I < Run; ++I)
+      Cells[static_cast<std::size_t>(Column_ - 1) + I] = Cell{static_cast<std::uint8_t>(Text[I]), Ink.Colour};
+    Column_ += static_cast<int>(Run);
+    Text.remove_prefix(Run);
+  }
 }
 
 void Console::PutCharacter(std::uint8_t Character) {

@@ -18,8 +18,7 @@ bool IsLowerCase(char Byte) { return Byte >= 'a' && Byte <= 'z'; }
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing) {
-  for (const ListedName& Listed : Listing) Offer(Listed.Name, Listed.Type);
-  KeepWinners();
+  for (const ListedName& Listed : Listing) Add(Listed.Name, Listed.Type);
 }
 
 std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
@@ -38,7 +37,7 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
     errno = 0;
     const dirent* Listed = readdir(Directory);
     if (Listed == nullptr) break;
-    Index.Offer(Listed->d_name, Listed->d_type);
+    Index.Add(Listed->d_name, Listed->d_type);
   }
   int Error = errno;
   closedir(Directory);
@@ -46,7 +45,6 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
     errno = Error;
     return std::nullopt;
   }
-  Index.KeepWinners();
   return Index;
 }
 
@@ -70,21 +68,32 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(
   return Made;
 }
 
-void DirectoryIndex::Offer(std::string_view HostName, unsigned char Type) {
-  if (std::optional<Entry> Made = MakeEntry(HostName, Type))
-    Entries_.push_back(*Made);
-}
-
 namespace {
 
-template <typename T>
-bool KeyBefore(const T& Left, const T& Right) {
-  return std::memcmp(Left.Key.data(), Right.Key.data(), Left.Key.size()) < 0;
+std::uint64_t Load64(const char* Bytes) {
+  std::uint64_t Value;
+  std::memcpy(&Value, Bytes, sizeof Value);
+  return Value;
 }
 
-template <typename T>
-bool SameKey(const T& Left, const T& Right) {
-  return Left.Key == Right.Key;
+std::uint32_t Load32(const char* Bytes) {
+  std::uint32_t Value;
+  std::memcpy(&Value, Bytes, sizeof Value);
+  return Value;
+}
+
+std::uint64_t HashOf(const std::array<char, 12>& Key) {
+  std::uint64_t H = Load64(Key.data()) ^ (std::uint64_t{Load32(Key.data() + 8)} << 29);
+  H ^= H >> 33;  // the mix of MurmurHash3's finaliser
+  H *= 0xFF51AFD7ED558CCDull;
+  H ^= H >> 33;
+  H *= 0xC4CEB9FE1A85EC53ull;
+  return H ^ (H >> 33);
+}
+
+bool SameKey(const std::array<char, 12>& Left, const std::array<char, 12>& Right) {
+  return Load64(Left.data()) == Load64(Right.data()) &&
+         Load32(Left.data() + 8) == Load32(Right.data() + 8);
 }
 
 // Two host names of one key differ only in the case of letters; at the first
@@ -97,46 +106,50 @@ bool HostNameBefore(std::uint16_t LeftLowerCase, std::uint16_t RightLowerCase) {
 
 }  // namespace
 
-void DirectoryIndex::KeepWinners() {
-  std::sort(Entries_.begin(), Entries_.end(),
-            [](const Entry& Left, const Entry& Right) {
-              if (!SameKey(Left, Right)) return KeyBefore(Left, Right);
-              return HostNameBefore(Left.LowerCase, Right.LowerCase);
-            });
-  Entries_.erase(std::unique(Entries_.begin(), Entries_.end(), SameKey<Entry>),
-                 Entries_.end());
-  Entries_.shrink_to_fit();
+std::size_t DirectoryIndex::SlotOf(const std::array<char, 12>& Key) const {
+  const std::size_t Mask = Slots_.size() - 1;
+  std::size_t Slot = static_cast<std::size_t>(HashOf(Key)) & Mask;
+  while (Slots_[Slot].Length != 0 && !SameKey(Slots_[Slot].Key, Key)) Slot = (Slot + 1) & Mask;
+  return Slot;
+}
+
+void DirectoryIndex::Grow() {
+  std::vector<Entry> Old(Slots_.empty() ? 0 : Slots_.size() * 2);
+  Old.swap(Slots_);
+  if (Slots_.empty()) Slots_.resize(16);
+  for (const Entry& Moved : Old)
+    if (Moved.Length != 0) Slots_[SlotOf(Moved.Key)] = Moved;
 }
 
 std::optional<HostEntry> DirectoryIndex::Find(std::string_view DosPart) const {
-  Entry Wanted{};
-  if (DosPart.empty() || DosPart.size() > Wanted.Key.size())
+  std::array<char, 12> Key{};
+  if (DosPart.empty() || DosPart.size() > Key.size() || Slots_.empty())
     return std::nullopt;
-  std::memcpy(Wanted.Key.data(), DosPart.data(), DosPart.size());
-  auto Found = std::lower_bound(Entries_.begin(), Entries_.end(), Wanted,
-                                KeyBefore<Entry>);
-  if (Found == Entries_.end() || !SameKey(*Found, Wanted)) return std::nullopt;
+  std::memcpy(Key.data(), DosPart.data(), DosPart.size());
+  const Entry& Found = Slots_[SlotOf(Key)];
+  if (Found.Length == 0) return std::nullopt;
   HostEntry Host;
-  for (std::size_t Index = 0; Index < Found->Length; ++Index) {
-    char Byte = Found->Key[Index];
-    if (Found->LowerCase & (1u << Index))
+  for (std::size_t Index = 0; Index < Found.Length; ++Index) {
+    char Byte = Found.Key[Index];
+    if (Found.LowerCase & (1u << Index))
       Byte = static_cast<char>(Byte - 'A' + 'a');
     Host.Name[Index] = Byte;
   }
-  Host.Type = Found->Type;
+  Host.Type = Found.Type;
   return Host;
 }
 
 void DirectoryIndex::Add(std::string_view HostName, unsigned char Type) {
   std::optional<Entry> Made = MakeEntry(HostName, Type);
   if (!Made) return;
-  auto Place = std::lower_bound(Entries_.begin(), Entries_.end(), *Made,
-                                KeyBefore<Entry>);
-  if (Place == Entries_.end() || !SameKey(*Place, *Made)) {
-    Entries_.insert(Place, *Made);
+  if ((Count_ + 1) * 2 > Slots_.size()) Grow();
+  Entry& Place = Slots_[SlotOf(Made->Key)];
+  if (Place.Length == 0) {
+    Place = *Made;
+    ++Count_;
     return;
   }
-  if (HostNameBefore(Made->LowerCase, Place->LowerCase)) *Place = *Made;
+  if (HostNameBefore(Made->LowerCase, Place.LowerCase)) Place = *Made;
 }
 
 }  // namespace quarnel

@@ -46,7 +46,7 @@ class DirectoryIndex {
   // program created; it takes part in the choice of winners like a listed one.
   void Add(std::string_view HostName, unsigned char Type);
 
-  std::size_t Size() const { return Entries_.size(); }
+  std::size_t Size() const { return Count_; }
 
  private:
   struct Entry {
@@ -58,10 +58,14 @@ class DirectoryIndex {
 
   static std::optional<Entry> MakeEntry(std::string_view HostName,
                                         unsigned char Type);
-  void Offer(std::string_view HostName, unsigned char Type);
-  void KeepWinners();
+  // The slot that holds Key, or the empty one where it would go.
+  std::size_t SlotOf(const std::array<char, 12>& Key) const;
+  void Grow();
 
-  std::vector<Entry> Entries_;  // Sorted by key, one per key.
+  // Open addressing with linear probing; an empty slot has Length 0. At most
+  // half full, one entry per key.
+  std::vector<Entry> Slots_;
+  std::size_t Count_ = 0;
 };
 
 }  // namespace quarnel
