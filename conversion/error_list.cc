@@ -25,7 +25,7 @@ void ConversionRun::ReportNotFound() {
 }
 
 void ConversionRun::CountError() {
-  LocationScope Scope(Location, Location::Listing);
+  Location.Set(Location::Listing);  // called only from steps of that stretch
   ++Totals.ErrorCount;
   FileName.clear();
 }

@@ -1,6 +1,8 @@
 #include "conversion/line_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "system/failure.h"
 
@@ -13,24 +15,22 @@ constexpr char Nul = 0;
 constexpr char CtrlZ = 26;
 
 // The bytes that need more than storing; every other byte is copied in runs.
-constexpr std::array<bool, 256> SpecialBytes = [] {
-  std::array<bool, 256> Table{};
-  for (char Byte : {Return, LineFeed, Nul, CtrlZ}) Table[static_cast<unsigned char>(Byte)] = true;
-  return Table;
-}();
-
-bool IsSpecial(char Byte) { return SpecialBytes[static_cast<unsigned char>(Byte)]; }
+constexpr std::array<char, 4> SpecialBytes = {Return, LineFeed, Nul, CtrlZ};
+constexpr std::size_t NotLookedFor = static_cast<std::size_t>(-1);
 
 }  // namespace
 
 LineReader::LineReader(InputFile& File, std::size_t BufferSize)
-    : File_(File), Buffer_(BufferSize) {}
+    : File_(File), Buffer_(BufferSize) {
+  NextOfKind_.fill(NotLookedFor);
+}
 
 bool LineReader::Fill() {
   if (Position_ < Filled_) return true;
   if (PhysicalEnd_) return false;
   Filled_ = File_.Read(Buffer_.data(), Buffer_.size());
   Position_ = 0;
+  NextOfKind_.fill(NotLookedFor);
   PhysicalEnd_ = Filled_ == 0;
   return !PhysicalEnd_;
 }
@@ -39,6 +39,21 @@ bool LineReader::AtEnd() {
   if (SoftEnd_ || !Fill()) return true;
   SoftEnd_ = Buffer_[Position_] == CtrlZ;
   return SoftEnd_;
+}
+
+std::size_t LineReader::NextSpecial() {
+  std::size_t Nearest = Filled_;
+  for (std::size_t Kind = 0; Kind < SpecialBytes.size(); ++Kind) {
+    std::size_t& Next = NextOfKind_[Kind];
+    if (Next == NotLookedFor || Next < Position_) {
+      const void* Found =
+          std::memchr(Buffer_.data() + Position_, SpecialBytes[Kind], Filled_ - Position_);
+      Next = Found ? static_cast<std::size_t>(static_cast<const char*>(Found) - Buffer_.data())
+                   : Filled_;
+    }
+    Nearest = std::min(Nearest, Next);
+  }
+  return Nearest;
 }
 
 void LineReader::Append(std::string& Line, const char* From, const char* To) {
@@ -65,8 +80,7 @@ void LineReader::ReadLine(std::string& Line) {
   while (!SoftEnd_ && Fill()) {
     const char* Begin = Buffer_.data() + Position_;
     const char* End = Buffer_.data() + Filled_;
-    const char* Run = Begin;
-    while (Run != End && !IsSpecial(*Run)) ++Run;
+    const char* Run = Buffer_.data() + NextSpecial();
     if (Run != Begin) {
       Append(Line, Begin, Run);
       AfterStoredLineFeed = false;

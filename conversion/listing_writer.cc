@@ -19,13 +19,13 @@ void ConversionRun::WriteLine(std::string_view Indent, std::string_view Body) {
 }
 
 void ConversionRun::WriteNameLine() {
-  LocationScope Scope(Location, Location::Listing);
+  Location.Set(Location::Listing);  // called only from steps of that stretch
   if (!FileName.empty()) WriteLine({}, FileName);
   FileName.clear();
 }
 
 void ConversionRun::WriteTextLine() {
-  LocationScope Scope(Location, Location::Listing);
+  Location.Set(Location::Listing);  // called only from steps of that stretch
   if (!PendingText.empty()) WriteLine(ContinuationIndent, PendingText);
   PendingText = {};
   ContinuationIndent = ThirteenSpaces;
@@ -37,7 +37,7 @@ void ConversionRun::WriteTextLine() {
 // not yet placed. A first word of 45 characters or more is cut after 45, and
 // a Tail with no space left is the last word, written whole however long.
 void ConversionRun::WriteListingEntry() {
-  LocationScope Scope(Location, Location::Listing);
+  Location.Set(Location::Listing);  // called only from steps of that stretch
   std::string_view Tail = PendingText;
   while (Tail.size() > LineLimit) {
     const std::size_t FirstSpace = Tail.find(' ');

@@ -1,5 +1,7 @@
 #include "system/transcript_display.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -12,8 +14,20 @@ namespace {
 // Cells that show as a plain space; trailing ones are dropped.
 bool ShowsBlank(const Cell& C) { return C.Character == ' ' || C.Character == 0; }
 
+// Four cells at a time while they are all blank: a character byte shows as
+// a blank when it is 0 or 32, that is when it has no bit but 32 set.
+bool FourShowBlank(const Cell* Cells) {
+  static_assert(sizeof(Cell) == 2);
+  std::uint64_t Bytes;
+  std::memcpy(&Bytes, Cells, sizeof Bytes);
+  const std::uint64_t CharacterBitsButSpace =
+      std::endian::native == std::endian::little ? 0x00DF00DF00DF00DFull : 0xDF00DF00DF00DF00ull;
+  return (Bytes & CharacterBitsButSpace) == 0;
+}
+
 std::size_t ContentWidth(const CellRow& Row) {
   std::size_t Width = Row.size();
+  while (Width >= 4 && FourShowBlank(&Row[Width - 4])) Width -= 4;
   while (Width > 0 && ShowsBlank(Row[Width - 1])) --Width;
   return Width;
 }
