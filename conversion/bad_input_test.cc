@@ -266,7 +266,7 @@ std::string Repeat(std::string_view Part, std::size_t Count) {
 std::string RandomList(std::mt19937& Random, bool AnyByte) {
   const std::vector<std::string> Names = {"a.txt", "A.TXT", "sub\\b.txt", "sub/B.TXT", "gone.zip", "sub",
                                           "c:a.txt", ".\\a.txt", "descript.ion", "x\x80\xff.z\x9b", "KYBD:"};
-  const std::vector<std::string> Ends = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\r\0\n", "\n\r", ""};
+  const std::vector<std::string> Ends = {"\r\n", "\r\n", "\r\n", "\r", "\n", std::string("\r\0\n", 3), "\n\r", ""};
   std::string List;
   const int Lines = 50 + static_cast<int>(Random() % 200);
   for (int L = 0; L < Lines; ++L) {
@@ -342,8 +342,14 @@ TEST(BadInput, NamesHoldingEveryByteValue) {
   std::vector<Case> Cases;
   for (int Byte = 0; Byte < 256; ++Byte) {
     const std::string Value(1, static_cast<char>(Byte));
-    Cases.push_back({"byte " + std::to_string(Byte),
-                     "a.txt first\r\nn" + Value + ".txt described\r\n" + Value + "\r\na" + Value + "\r\na.txt last\r\n"});
+    std::string List = "a.txt first\r\nn";
+    List += Value;
+    List += ".txt described\r\n";
+    List += Value;
+    List += "\r\na";
+    List += Value;
+    List += "\r\na.txt last\r\n";
+    Cases.push_back({"byte " + std::to_string(Byte), List});
   }
   RunAll(Cases);
 }

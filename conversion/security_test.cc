@@ -121,7 +121,9 @@ TerminalScan Scan(const std::string& Bytes, bool Utf8) {
 // take for controls: C1 codes raw and as UTF-8 (CSI, OSC, DCS), DEL, a
 // bidirectional override.
 const std::vector<std::string> HostileNames = {
-    "\x9b" "31m.txt", "\x80\x81\x82\x83.\x9d\x9e\x9f", "\x90\x91\x92\x93\x94\x95\x96\x97",
+    "\x9b"  // NOLINT(bugprone-suspicious-missing-comma): split to end the hex escape
+    "31m.txt",
+    "\x80\x81\x82\x83.\x9d\x9e\x9f", "\x90\x91\x92\x93\x94\x95\x96\x97",
     "\x98\x99\x9a\x9c", "\x7f\x7f.\x7f", "\xc2\x9b" "2j", "\xc2\x9d" "0.\xc2\x9c", "\xc2\x90q",
     "\xe2\x80\xae" "txt",
 };
@@ -134,7 +136,12 @@ const std::string Escapes =
 
 std::string HostileList() {
   std::string List;
-  for (const std::string& Name : HostileNames) List += Name + " " + Escapes + " description\r\n";
+  for (const std::string& Name : HostileNames) {
+    List += Name;
+    List += " ";
+    List += Escapes;
+    List += " description\r\n";
+  }
   List += "\x9b\x9b.zip " + Escapes + "\r\n";              // missing: the error list only
   List += " " + Escapes + "\r\n";                          // invalid: the error list only
   List += "plain.txt\x1b]0;title\x07 " + Escapes + "\r\n";  // refused by the name form: last

@@ -82,7 +82,7 @@ TEST(DosPathTest, RefusedBytesAnywhereInTheName) {
   std::string Refused = "\"+,;<=>[]|:";
   for (int Byte = 0; Byte < 32; ++Byte) Refused += static_cast<char>(Byte);
   for (char Byte : Refused) {
-    for (std::string Name : {std::string("AB") + Byte + "C.TXT",
+    for (const std::string& Name : {std::string("AB") + Byte + "C.TXT",
                              std::string("SUB") + Byte + "\\X",
                              std::string("X.T") + Byte}) {
       EXPECT_EQ(PathOrCode(Name), "64")
@@ -145,7 +145,8 @@ TEST(DosPathTest, DevicesOpenedForReading) {
 
 TEST(DosPathTest, ComponentsTheNameFormProduces) {
   for (std::string_view Name :
-       {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y", "\x81" "BER", "A B"})
+       {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y", "\x81" "BER",  // NOLINT(bugprone-suspicious-missing-comma)
+        "A B"})
     EXPECT_TRUE(IsDosComponent(Name)) << Name;
   for (std::string_view Name :
        {"", "readme.txt", "ABCDEFGHI", "A.ABCD", "A.", ".A", ".", "..",

@@ -123,10 +123,10 @@ class ScreenModel {
   }
 
   const Place& At(int Row, int Column) const {
-    return Places_[static_cast<std::size_t>(Row * Columns_ + Column)];
+    return Places_[static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column)];
   }
   bool Written(int Row, int Column) const {
-    return WrittenAt_[static_cast<std::size_t>(Row * Columns_ + Column)];
+    return WrittenAt_[static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column)];
   }
   int CursorRow() const { return Row_; }
   int CursorColumn() const { return Column_; }
@@ -264,10 +264,10 @@ class ScreenModel {
       Faults_.push_back("written outside the screen");
       return;
     }
-    Place& Target = Places_[static_cast<std::size_t>(Row_ * Columns_ + Column_)];
+    Place& Target = Places_[static_cast<std::size_t>(Row_) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column_)];
     Target = Pen_;
     Target.Glyph = Glyph;
-    WrittenAt_[static_cast<std::size_t>(Row_ * Columns_ + Column_)] = true;
+    WrittenAt_[static_cast<std::size_t>(Row_) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column_)] = true;
     ++Column_;  // past the margin the next character would be a fault
   }
 
