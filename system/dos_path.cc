@@ -1,5 +1,6 @@
 #include "system/dos_path.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -8,7 +9,6 @@
 namespace quarnel {
 namespace {
 
-constexpr std::size_t MaxFullPath = 129;
 constexpr std::size_t MaxBase = 8;
 constexpr std::size_t MaxExtension = 3;
 
@@ -33,6 +33,23 @@ CharClass ClassOf(char Byte) {
   return CharClasses[static_cast<unsigned char>(Byte)];
 }
 
+// The bytes that a part may hold, its dot aside: plain and not lower case.
+constexpr std::array<bool, 256> MakeComponentBytes() {
+  std::array<bool, 256> Bytes{};
+  for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte)
+    Bytes[Byte] = CharClasses[Byte] == Plain && !(Byte >= 'a' && Byte <= 'z');
+  return Bytes;
+}
+constexpr std::array<bool, 256> ComponentBytes = MakeComponentBytes();
+
+// Whether every byte of Run is one that a part may hold besides its dot; all
+// are looked at, without a branch per byte.
+bool AllComponentBytes(std::string_view Run) {
+  bool All = true;
+  for (char Byte : Run) All &= ComponentBytes[static_cast<unsigned char>(Byte)];
+  return All;
+}
+
 char UpperCase(char Byte) {
   return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A')
                                     : Byte;
@@ -45,35 +62,6 @@ class KeyboardInput : public InputFile {
   std::size_t Read(char*, std::size_t) override { return 0; }
   void Close() override {}
 };
-
-// Appends "\" and the name form of one part (not "." or "..") to Path.
-void AppendPart(std::string& Path, std::string_view Part, bool IsLast) {
-  if (Part.front() == '.') Raise(FailureCode::BadFileName);
-  Path += '\\';
-  std::size_t BaseLength = 0;
-  std::size_t ExtensionLength = 0;
-  bool InExtension = false;
-  for (char Byte : Part) {
-    CharClass Class = ClassOf(Byte);
-    if (Class == Refused || (Class == Wildcard && IsLast))
-      Raise(FailureCode::BadFileName);
-    if (Class == Dot) {
-      if (InExtension) Raise(FailureCode::BadFileName);
-      InExtension = true;  // The dot itself waits for a character after it.
-      continue;
-    }
-    if (!InExtension && BaseLength == MaxBase) InExtension = true;
-    if (!InExtension) {
-      Path += UpperCase(Byte);
-      ++BaseLength;
-      continue;
-    }
-    if (ExtensionLength == 0) Path += '.';
-    // Characters after the third are dropped but still checked above.
-    if (ExtensionLength < MaxExtension) Path += UpperCase(Byte);
-    ++ExtensionLength;
-  }
-}
 
 }  // namespace
 
@@ -116,7 +104,7 @@ void RefuseDeviceForWriting(DosDevice Device) {
   Raise(FailureCode::DeviceUnavailable);
 }
 
-std::string FullDosPath(std::string_view Name) {
+DosFullPath::DosFullPath(std::string_view Name) {
   if (Name.size() >= 2 && Name[1] == ':') {
     if (UpperCase(Name[0]) != 'C') Raise(FailureCode::DeviceUnavailable);
     Name.remove_prefix(2);
@@ -128,41 +116,96 @@ std::string FullDosPath(std::string_view Name) {
   while (ContentEnd > 0 && ClassOf(Name[ContentEnd - 1]) == Separator)
     --ContentEnd;
 
-  std::string Path;
-  Path.reserve(Name.size() + Name.size() / MaxBase + 4);
-  Path += "C:";
+  Text_[0] = 'C';
+  Text_[1] = ':';
+  Size_ = 2;
   std::size_t Position = 0;
   while (Position < ContentEnd) {
+    unsigned Classes = 0;
     std::size_t End = Position;
-    while (End < ContentEnd && ClassOf(Name[End]) != Separator) ++End;
+    for (; End < ContentEnd; ++End) {
+      const CharClass Class = ClassOf(Name[End]);
+      if (Class == Separator) break;
+      Classes |= 1u << Class;
+    }
     std::string_view Part = Name.substr(Position, End - Position);
     Position = End + 1;
     if (Part.empty() || Part == ".") continue;
     if (Part == "..") {
-      if (Path.size() == 2) Raise(FailureCode::BadFileName);
-      Path.resize(Path.rfind('\\'));
+      RemoveLastPart();
       continue;
     }
-    AppendPart(Path, Part, End == ContentEnd);
+    AppendPart(Part, Classes, End == ContentEnd);
   }
-  if (Path.size() == 2) Path += '\\';
-  if (Path.size() > MaxFullPath) Raise(FailureCode::BadFileName);
-  return Path;
+  if (PartsBeyond_ != 0) Raise(FailureCode::BadFileName);
+  if (Size_ == 2) Text_[Size_++] = '\\';  // The root.
+}
+
+void DosFullPath::AppendPart(std::string_view Part, unsigned Classes,
+                             bool IsLast) {
+  if ((Classes & (1u << Refused)) != 0 ||
+      (IsLast && (Classes & (1u << Wildcard)) != 0))
+    Raise(FailureCode::BadFileName);
+  // Without a dot, the ninth character begins the extension, which counts
+  // as its dot; so a dot after the eighth character is a second one.
+  std::size_t DotAt = std::string_view::npos;
+  if ((Classes & (1u << Dot)) != 0) {
+    DotAt = Part.find('.');
+    if (DotAt == 0 || DotAt > MaxBase ||
+        Part.find('.', DotAt + 1) != std::string_view::npos)
+      Raise(FailureCode::BadFileName);
+  }
+  const std::size_t BaseEnd = std::min(DotAt, MaxBase);
+  const std::size_t ExtensionStart = DotAt == std::string_view::npos ? BaseEnd : DotAt + 1;
+  const std::size_t Start = Size_;
+  Text_[Size_++] = '\\';
+  AppendUpperCase(Part.substr(0, BaseEnd));
+  if (ExtensionStart < Part.size()) {  // A dot with nothing after is dropped.
+    Text_[Size_++] = '.';
+    // Characters after the third are dropped (but were checked above).
+    AppendUpperCase(Part.substr(ExtensionStart, MaxExtension));
+  }
+  // A part past the longest path stays in the path until a ".." undoes it;
+  // while it does, the path is too long, so its text is not needed.
+  if (PartsBeyond_ != 0 || Size_ > MaxSize) {
+    Size_ = Start;
+    ++PartsBeyond_;
+    return;
+  }
+  LastSeparator_ = Start;
+}
+
+void DosFullPath::AppendUpperCase(std::string_view Run) {
+  char* Out = Text_.data() + Size_;
+  for (char Byte : Run) *Out++ = UpperCase(Byte);
+  Size_ += Run.size();
+}
+
+void DosFullPath::RemoveLastPart() {
+  if (PartsBeyond_ != 0) {
+    --PartsBeyond_;
+    return;
+  }
+  if (Size_ == 2) Raise(FailureCode::BadFileName);  // ".." above the root.
+  Size_ = LastSeparator_;
+  LastSeparator_ = Size_ == 2 ? 2 : View().rfind('\\');
+}
+
+std::string FullDosPath(std::string_view Name) {
+  return std::string(DosFullPath(Name).View());
 }
 
 bool IsDosComponent(std::string_view Name) {
-  std::size_t Dot = Name.find('.');
-  std::string_view Base = Name.substr(0, Dot);
-  std::string_view Extension =
-      Dot == std::string_view::npos ? std::string_view() : Name.substr(Dot + 1);
+  const std::size_t DotAt = Name.find('.');
+  const std::string_view Base = Name.substr(0, DotAt);
+  const std::string_view Extension =
+      DotAt == std::string_view::npos ? std::string_view()
+                                      : Name.substr(DotAt + 1);
   if (Base.empty() || Base.size() > MaxBase) return false;
-  if (Dot != std::string_view::npos &&
+  if (DotAt != std::string_view::npos &&
       (Extension.empty() || Extension.size() > MaxExtension))
     return false;
-  for (std::string_view Piece : {Base, Extension})
-    for (char Byte : Piece)
-      if (ClassOf(Byte) != Plain || (Byte >= 'a' && Byte <= 'z')) return false;
-  return true;
+  return AllComponentBytes(Base) && AllComponentBytes(Extension);
 }
 
 }  // namespace quarnel

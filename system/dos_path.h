@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_DOS_PATH_H
 #define QUARNEL_SYSTEM_DOS_PATH_H
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,43 @@ std::unique_ptr<InputFile> OpenDeviceForReading(DosDevice Device);
 // a part beginning with a dot other than "." and ".."; ".." above the root;
 // a full path of more than 129 characters.
 std::string FullDosPath(std::string_view Name);
+
+// The full path of a name, as FullDosPath gives it, held in place: making one
+// allocates nothing, and it knows where its last part begins.
+class DosFullPath {
+ public:
+  static constexpr std::size_t MaxSize = 129;
+
+  // The full path of Name; raises as FullDosPath does.
+  explicit DosFullPath(std::string_view Name);
+
+  std::string_view View() const { return {Text_.data(), Size_}; }
+  // The path before the last backslash: "C:\SUB" for "C:\SUB\X", "C:" for
+  // "C:\X" and for the root "C:\".
+  std::string_view Directory() const { return {Text_.data(), LastSeparator_}; }
+  // The path after the last backslash: "X" for "C:\SUB\X", "" for "C:\".
+  std::string_view LastPart() const {
+    return {Text_.data() + LastSeparator_ + 1, Size_ - LastSeparator_ - 1};
+  }
+
+ private:
+  // Appends "\" and the name form of one part (not "." or ".."); Classes
+  // has a bit for the class of each of its bytes.
+  void AppendPart(std::string_view Part, unsigned Classes, bool IsLast);
+  // Appends Run with a to z upper-cased.
+  void AppendUpperCase(std::string_view Run);
+  // Resolves "..".
+  void RemoveLastPart();
+
+  // Room for the longest path and one more part, which is taken back at once
+  // when it does not fit (see AppendPart).
+  std::array<char, MaxSize + 13> Text_;
+  std::size_t Size_ = 0;
+  std::size_t LastSeparator_ = 2;
+  // Parts past the longest path that only a later ".." can undo; they are
+  // counted, not kept, and any left over make the path too long.
+  std::size_t PartsBeyond_ = 0;
+};
 
 // Whether Name is, as it stands, a part that the name form produces: one to
 // eight characters, optionally a dot and one to three more, none of them a

@@ -104,6 +104,51 @@ TEST(DosPathTest, FullPathOfAtMost129Characters) {
             FullDosPath(Name + "\\ABCDE.TXT"));
 }
 
+TEST(DosPathTest, PartsPastTheLongestPathUntilUndone) {
+  std::string Long;  // "C:" and 13 parts of "\ABCDEFGH": 119 characters.
+  for (int Part = 0; Part < 13; ++Part) Long += "\\ABCDEFGH";
+  // Parts beyond the limit, even short ones after a long one, stay counted
+  // until as many ".." take them back.
+  EXPECT_EQ(PathOrCode(Long + "\\ABCDEFGH.TXT\\X\\..\\..\\Y"), PathOrCode(Long + "\\Y"));
+  EXPECT_EQ(PathOrCode(Long + "\\ABCDEFGH.TXT\\X\\..\\..\\..\\Y").size(), 112u);
+  EXPECT_EQ(PathOrCode(Long + "\\ABCDEFGH.TXT\\X\\.."), "64");
+  EXPECT_EQ(PathOrCode(Long + "\\ABCDEFGH\\X\\..\\Y"), "64");
+  EXPECT_EQ(PathOrCode(Long + "\\ABCDEFGH\\X\\..\\..\\Y").size(), 121u);
+  // A part beyond the limit is checked all the same.
+  EXPECT_EQ(PathOrCode(Long + "\\ABC[DEFGH\\.."), "64");
+  EXPECT_EQ(PathOrCode(Long + "\\A.B.C\\.."), "64");
+  // A long way down and back up again.
+  std::string Deep;
+  for (int Part = 0; Part < 100; ++Part) Deep += "ABCDEFGHIJK\\";
+  for (int Part = 0; Part < 100; ++Part) Deep += "..\\";
+  EXPECT_EQ(PathOrCode(Deep + "X"), "C:\\X");
+  EXPECT_EQ(PathOrCode(Deep + "..\\X"), "64");
+}
+
+TEST(DosPathTest, FullPathSplitAtItsLastPart) {
+  struct Case {
+    std::string_view Name;
+    std::string_view Directory;
+    std::string_view LastPart;
+  };
+  const Case Cases[] = {
+      {"X", "C:", "X"},
+      {"sub\\x.txt", "C:\\SUB", "X.TXT"},
+      {"A\\B\\C", "C:\\A\\B", "C"},
+      {"A\\B\\..", "C:", "A"},
+      {"A\\B\\..\\..\\C", "C:", "C"},
+      {"A\\B\\C\\..\\D", "C:\\A\\B", "D"},
+      {".", "C:", ""},
+      {"A\\..", "C:", ""},
+  };
+  for (const Case& Each : Cases) {
+    const DosFullPath Path(Each.Name);
+    EXPECT_EQ(Path.Directory(), Each.Directory) << Each.Name;
+    EXPECT_EQ(Path.LastPart(), Each.LastPart) << Each.Name;
+    EXPECT_EQ(Path.View(), FullDosPath(Each.Name)) << Each.Name;
+  }
+}
+
 TEST(DosPathTest, DeviceNames) {
   struct Case {
     std::string_view Name;
