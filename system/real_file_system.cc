@@ -184,13 +184,16 @@ class RealOutputFile : public OutputFile {
   }
 
   void Write(std::string_view Bytes) override {
-    while (!Bytes.empty()) {
-      std::size_t Taken = std::min(Bytes.size(), OutputBufferSize - Used_);
-      std::memcpy(Buffer_.get() + Used_, Bytes.data(), Taken);
-      Used_ += Taken;
-      Bytes.remove_prefix(Taken);
-      if (Used_ == OutputBufferSize) WriteOut();
+    // The common case, kept short: the bytes fit and the buffer stays
+    // unfilled, so the write-out comes exactly when the loop below has it.
+    // Counting before copying lets the copy end the call.
+    if (Bytes.size() < OutputBufferSize - Used_) {
+      char* To = Buffer_.get() + Used_;
+      Used_ += Bytes.size();
+      std::memcpy(To, Bytes.data(), Bytes.size());
+      return;
     }
+    WriteFilling(Bytes);
   }
 
   void Close() override {
@@ -205,6 +208,18 @@ class RealOutputFile : public OutputFile {
   }
 
  private:
+  // Writing that fills the buffer, writing it out each time it is full.
+  // Kept out of Write so that the common case needs no saved registers.
+  [[gnu::noinline]] void WriteFilling(std::string_view Bytes) {
+    while (!Bytes.empty()) {
+      std::size_t Taken = std::min(Bytes.size(), OutputBufferSize - Used_);
+      std::memcpy(Buffer_.get() + Used_, Bytes.data(), Taken);
+      Used_ += Taken;
+      Bytes.remove_prefix(Taken);
+      if (Used_ == OutputBufferSize) WriteOut();
+    }
+  }
+
   // Whatever cannot be written is dropped, so it cannot fail a second time.
   void WriteOut() {
     std::size_t Done = 0;
@@ -237,8 +252,8 @@ class RealOutputFile : public OutputFile {
   std::size_t Used_ = 0;
 };
 
-// A full DOS path split before its last backslash: "C:\SUB\X" into "C:\SUB"
-// and "X", "C:\X" into "C:" and "X", "C:\" into "C:" and "".
+// A directory's full DOS path split before its last backslash: "C:\A\B"
+// into "C:\A" and "B", "C:\A" into "C:" and "A".
 std::pair<std::string_view, std::string_view> SplitLast(std::string_view Path) {
   std::size_t Last = Path.rfind('\\');
   return {Path.substr(0, Last), Path.substr(Last + 1)};
@@ -264,11 +279,13 @@ const DeviceDetails& RealFileSystem::LastDeviceError() const {
 
 RealFileSystem::Directory& RealFileSystem::DirectoryAt(
     std::string_view DosPath) {
+  if (DosPath.size() == 2 && Root_ != nullptr) return *Root_;  // "C:"
   if (auto Found = Directories_.find(DosPath); Found != Directories_.end())
     return Found->second;
   if (DosPath.find('\\') == std::string_view::npos) {
     if (RootFd_ < 0) Raise(FailureCode::PathNotFound);
-    return ReadDirectory(DosPath, "");
+    Root_ = &ReadDirectory(DosPath, "");
+    return *Root_;
   }
   auto [ParentPath, Part] = SplitLast(DosPath);
   Directory& Parent = DirectoryAt(ParentPath);
@@ -325,10 +342,11 @@ std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(
     std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
-  std::string Path = FullDosPath(Name);
-  if (State_->IsOpenForWriting(Path)) Raise(FailureCode::FileAlreadyOpen);
-  auto [DirectoryPath, Part] = SplitLast(Path);
-  Directory& Parent = DirectoryAt(DirectoryPath);
+  const DosFullPath Path(Name);
+  if (State_->IsOpenForWriting(Path.View()))
+    Raise(FailureCode::FileAlreadyOpen);
+  Directory& Parent = DirectoryAt(Path.Directory());
+  const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
   std::optional<HostEntry> Entry = Parent.Index.Find(Part);
   if (!Entry) return nullptr;
@@ -350,9 +368,9 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(
     std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);
-  std::string Path = FullDosPath(Name);
-  auto [DirectoryPath, Part] = SplitLast(Path);
-  Directory& Parent = DirectoryAt(DirectoryPath);
+  const DosFullPath Path(Name);
+  Directory& Parent = DirectoryAt(Path.Directory());
+  const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
 
   std::string Storage;
@@ -388,8 +406,8 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(
     Raise(FailureCode::PathFileAccessError);
   }
   fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  State_->OpenOutputs.push_back(Path);
-  return std::make_unique<RealOutputFile>(Fd, State_, std::move(Path));
+  State_->OpenOutputs.emplace_back(Path.View());
+  return std::make_unique<RealOutputFile>(Fd, State_, std::string(Path.View()));
 }
 
 }  // namespace quarnel

@@ -72,6 +72,7 @@ class RealFileSystem : public FileSystem {
   int DirectoryReads_ = 0;
   std::unordered_map<std::string, Directory, StringHash, std::equal_to<>>
       Directories_;
+  Directory* Root_ = nullptr;  // In Directories_ once read; entries stay put.
   std::shared_ptr<SharedState> State_;
 };
 
