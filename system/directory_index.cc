@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -91,6 +92,20 @@ std::uint64_t HashOf(const std::array<char, 12>& Key) {
   return H ^ (H >> 33);
 }
 
+// For each set of lower-case bits of eight key bytes, the bits that turn
+// those bytes (A to Z) into lower case: 0x20 in each byte whose bit is set.
+constexpr std::array<std::uint64_t, 256> MakeCaseBits() {
+  std::array<std::uint64_t, 256> Bits{};
+  for (std::size_t Set = 0; Set < Bits.size(); ++Set) {
+    std::array<unsigned char, 8> Bytes{};
+    for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte)
+      if ((Set >> Byte) & 1u) Bytes[Byte] = 0x20;
+    Bits[Set] = std::bit_cast<std::uint64_t>(Bytes);
+  }
+  return Bits;
+}
+constexpr std::array<std::uint64_t, 256> CaseBits = MakeCaseBits();
+
 bool SameKey(const std::array<char, 12>& Left, const std::array<char, 12>& Right) {
   return Load64(Left.data()) == Load64(Right.data()) &&
          Load32(Left.data() + 8) == Load32(Right.data() + 8);
@@ -128,13 +143,15 @@ std::optional<HostEntry> DirectoryIndex::Find(std::string_view DosPart) const {
   std::memcpy(Key.data(), DosPart.data(), DosPart.size());
   const Entry& Found = Slots_[SlotOf(Key)];
   if (Found.Length == 0) return std::nullopt;
+  // The key with the lower-case letters given back, eight bytes at a time.
+  const std::uint64_t Front =
+      Load64(Found.Key.data()) | CaseBits[Found.LowerCase & 0xFFu];
+  const std::uint32_t Back =
+      Load32(Found.Key.data() + 8) |
+      Load32(reinterpret_cast<const char*>(&CaseBits[Found.LowerCase >> 8]));
   HostEntry Host;
-  for (std::size_t Index = 0; Index < Found.Length; ++Index) {
-    char Byte = Found.Key[Index];
-    if (Found.LowerCase & (1u << Index))
-      Byte = static_cast<char>(Byte - 'A' + 'a');
-    Host.Name[Index] = Byte;
-  }
+  std::memcpy(Host.Name.data(), &Front, sizeof Front);
+  std::memcpy(Host.Name.data() + 8, &Back, sizeof Back);
   Host.Type = Found.Type;
   return Host;
 }

@@ -29,6 +29,7 @@ TEST(DirectoryIndexTest, CaseVariantsStandForOnePartAndTheFirstInByteOrderWins) 
       {{{"readMe.txt"}, {"Readme.txt"}}, "README.TXT", "Readme.txt"},
       {{{"descript.ion"}}, "DESCRIPT.ION", "descript.ion"},
       {{{"abcdefgh.ijk"}}, "ABCDEFGH.IJK", "abcdefgh.ijk"},
+      {{{"aBcDeFgH.iJk"}}, "ABCDEFGH.IJK", "aBcDeFgH.iJk"},
       {{{"\x81" "ber"}}, "\x81" "BER", "\x81" "ber"},
       // Host names that no DOS part can reach are left out.
       {{{"longfilename.txt"}}, "LONGFILE.NAM", "-"},
