@@ -23,9 +23,14 @@ struct RealFileSystem::SharedState {
   std::vector<std::string> OpenOutputs;  // Full DOS paths, a few at most.
   DeviceDetails LastDeviceError;
 
+  // Asked on every probe. Paths are compared from the end, where those of
+  // one directory differ, so that a mismatch is seen at once.
   bool IsOpenForWriting(std::string_view DosPath) const {
-    return std::find(OpenOutputs.begin(), OpenOutputs.end(), DosPath) !=
-           OpenOutputs.end();
+    return std::any_of(
+        OpenOutputs.begin(), OpenOutputs.end(), [&](const std::string& Open) {
+          return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(),
+                            DosPath.rend());
+        });
   }
   void Forget(const std::string& DosPath) {
     auto Found = std::find(OpenOutputs.begin(), OpenOutputs.end(), DosPath);
