@@ -45,8 +45,8 @@ TEST(TimeText, RoundsTheSecondsAndCarriesIntoMinuteAndHour) {
 TEST(BannerMonthNames, HoldsJanuaryToDecemberAndAnEmptyEntryZero) {
   Banner Greeting;
   Greeting.FillMonthNames();
-  const char* Expected[] = {"",     "January", "February",  "March",   "April",
-                            "May",  "June",    "July",      "August",  "September",
+  const char* Expected[] = {"",        "January",  "February", "March",  "April",
+                            "May",     "June",     "July",     "August", "September",
                             "October", "November", "December"};
   for (unsigned Index = 0; Index < Greeting.MonthNames.size(); ++Index)
     EXPECT_EQ(Greeting.MonthNames[Index], Expected[Index]) << Index;
@@ -64,8 +64,7 @@ class BannerTest : public ::testing::Test {
     Location.Set(Location::WindowAndBanner);
   }
 
-  void ShowAt(int Year, int Month, int Day, int Hour, int Minute, int Second,
-              int Hundredths = 0) {
+  void ShowAt(int Year, int Month, int Day, int Hour, int Minute, int Second, int Hundredths = 0) {
     Time.Time = LocalTime{Year, Month, Day, Hour, Minute, Second, Hundredths};
     Greeting.Show(Con, Time, Location);
   }
@@ -84,8 +83,8 @@ class BannerTest : public ::testing::Test {
 
 TEST_F(BannerTest, WorkedExampleIsPrintedByteForByte) {
   ShowAt(2024, 5, 5, 14, 5, 9);
-  const std::string Expected = std::string(" \xEC Today is May 5th, 2024") +
-                               std::string(15, ' ') + " \xEC It is now 14:05:09 Pm";
+  const std::string Expected = std::string(" \xEC Today is May 5th, 2024") + std::string(15, ' ') +
+                               " \xEC It is now 14:05:09 Pm";
   ASSERT_EQ(Expected.size(), 64u);
   EXPECT_EQ(FirstLine(), Expected);
   EXPECT_EQ(RowText(4), " \xEC Program.Log Bypassed");
@@ -125,8 +124,8 @@ TEST_F(BannerTest, OrdinalSuffixFollowsTheDay) {
     Con.SetPrintWindow(3, 23);  // each banner starts again on row 3
     ShowAt(2024, 5, Case.Day, 14, 5, 9);
     const std::string Opening = std::string(" \xEC Today is ") + Case.DatePart;
-    EXPECT_EQ(FirstLine(), Opening + std::string(40 - Opening.size(), ' ') +
-                               " \xEC It is now 14:05:09 Pm")
+    EXPECT_EQ(FirstLine(),
+              Opening + std::string(40 - Opening.size(), ' ') + " \xEC It is now 14:05:09 Pm")
         << Case.Day;
   }
 }
@@ -143,8 +142,8 @@ TEST_F(BannerTest, TimePartStartsInColumnFortyOneForLongestAndShortestDate) {
     Con.SetPrintWindow(3, 23);
     ShowAt(2024, Case.Month, Case.Day, 9, 15, 0);
     const std::string DatePart = Case.DatePart;
-    EXPECT_EQ(FirstLine(), DatePart + std::string(40 - DatePart.size(), ' ') +
-                               " \xEC It is now 09:15:00 Am");
+    EXPECT_EQ(FirstLine(),
+              DatePart + std::string(40 - DatePart.size(), ' ') + " \xEC It is now 09:15:00 Am");
     EXPECT_EQ(FirstLine().size(), 64u);
     EXPECT_EQ(Con.Page(1).At(3, 41).Character, ' ');
     EXPECT_EQ(Con.Page(1).At(3, 42).Character, 0xEC);

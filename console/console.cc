@@ -123,7 +123,8 @@ void Console::Put(std::string_view Text) {
     CellRow& Cells = Writing().Row(Row_);
     const Cell Ink{0, static_cast<std::uint8_t>(Colour_)};
     for (std::size_t I = 0; I < Run; ++I)
-      Cells[static_cast<std::size_t>(Column_ - 1) + I] = Cell{static_cast<std::uint8_t>(Text[I]), Ink.Colour};
+      Cells[static_cast<std::size_t>(Column_ - 1) + I] =
+          Cell{static_cast<std::uint8_t>(Text[I]), Ink.Colour};
     Column_ += static_cast<int>(Run);
     Text.remove_prefix(Run);
   }
@@ -131,38 +132,24 @@ void Console::Put(std::string_view Text) {
 
 void Console::PutCharacter(std::uint8_t Character) {
   switch (Character) {
-    case BellCode:
-      Screen_.Bell();
-      break;
-    case TabCode:
-      PutTab();
-      break;
+    case BellCode: Screen_.Bell(); break;
+    case TabCode: PutTab(); break;
     case LineFeedCode:
-    case ReturnCode:
-      LineEnd();
-      break;
+    case ReturnCode: LineEnd(); break;
     case HomeCode:
       Row_ = Top_;
       Column_ = 1;
       break;
-    case ClearCode:
-      ClearWindow();
-      break;
-    case RightCode:
-      CursorRight();
-      break;
-    case LeftCode:
-      CursorLeft();
-      break;
+    case ClearCode: ClearWindow(); break;
+    case RightCode: CursorRight(); break;
+    case LeftCode: CursorLeft(); break;
     case UpCode:
       if (InWindow() && Row_ > Top_) --Row_;
       break;
     case DownCode:
       if (InWindow() && Row_ < Bottom_) ++Row_;
       break;
-    default:
-      PutGlyph(Character);
-      break;
+    default: PutGlyph(Character); break;
   }
 }
 

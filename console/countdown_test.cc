@@ -21,12 +21,8 @@ TEST(CountdownCommandLineTail, SkipsLeadingSpacesAndUpperCasesLetters) {
     const char* Typed;
     const char* Tail;
   } Cases[] = {
-      {"", ""},
-      {"   ", ""},
-      {" /q ", "/Q "},
-      {"\t", "\t"},
-      {" \tx", "\tX"},
-      {"  abc Xyz 1", "ABC XYZ 1"},
+      {"", ""},           {"   ", ""},     {" /q ", "/Q "},
+      {"\t", "\t"},       {" \tx", "\tX"}, {"  abc Xyz 1", "ABC XYZ 1"},
       {"\x84z", "\x84Z"},  // only a-z change
   };
   for (const auto& Case : Cases)

@@ -32,8 +32,8 @@ constexpr std::size_t LineLimit = 45;
 const std::string Indent(13, ' ');
 
 // The file area every run works in, as full DOS paths.
-const std::vector<std::string> AreaFiles = {"C:\\A.TXT", "C:\\SUB\\B.TXT",
-                                            "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\D8\\D9\\D10\\DEEP.TXT"};
+const std::vector<std::string> AreaFiles = {
+    "C:\\A.TXT", "C:\\SUB\\B.TXT", "C:\\D1\\D2\\D3\\D4\\D5\\D6\\D7\\D8\\D9\\D10\\DEEP.TXT"};
 
 std::set<std::string> AreaDirectories() {
   std::set<std::string> Directories;
@@ -144,8 +144,10 @@ Probe ProbeOf(const std::string& Name) {
     return Probe::Failed;
   }
   static const std::set<std::string> Directories = AreaDirectories();
-  if (Path == "C:\\FILES.BBS" || Path == "C:\\FILESBBS.ERR") return Probe::Failed;  // open for writing
-  if (Path == "C:\\DESCRIPT.ION" || std::count(AreaFiles.begin(), AreaFiles.end(), Path)) return Probe::Present;
+  if (Path == "C:\\FILES.BBS" || Path == "C:\\FILESBBS.ERR")
+    return Probe::Failed;  // open for writing
+  if (Path == "C:\\DESCRIPT.ION" || std::count(AreaFiles.begin(), AreaFiles.end(), Path))
+    return Probe::Present;
   if (Path == "C:\\" || Directories.contains(Path)) return Probe::Missing;  // a directory
   const std::string Parent = Path.substr(0, Path.rfind('\\'));
   return Parent == "C:" || Directories.contains(Parent) ? Probe::Missing : Probe::Failed;
@@ -164,8 +166,8 @@ struct Outcome {
 };
 
 Outcome Expected(const std::string& List) {
-  static const std::set<std::string> Reserved = {"FILES.BBS",  "FILESBBS.ERR", "FILES.FIX",
-                                                 "INDEX.HTM",  "INDEX.HTML",   "DESCRIPT.ION"};
+  static const std::set<std::string> Reserved = {"FILES.BBS", "FILESBBS.ERR", "FILES.FIX",
+                                                 "INDEX.HTM", "INDEX.HTML",   "DESCRIPT.ION"};
   Outcome Result;
   for (const ReadLine& Line : LinesOf(List)) {
     const std::string& Text = Line.Text;
@@ -178,16 +180,14 @@ Outcome Expected(const std::string& List) {
     const std::string Name = UpperCased(Text.substr(0, Text.find(' ')));
     if (Reserved.contains(Name)) continue;
     switch (ProbeOf(Name)) {
-      case Probe::Failed:
-        return Result.ExitCode = 1, Result;
+      case Probe::Failed: return Result.ExitCode = 1, Result;
       case Probe::Missing:
         // The entry is written while a failure is being handled: one too
         // long is the plain failure report.
         if (Name.size() + 10 > LongestText) return Result.ExitCode = 255, Result;
         Result.Errors += Name + " not found\r\n";
         continue;
-      case Probe::Present:
-        break;
+      case Probe::Present: break;
     }
     if (Text.find(' ') == std::string::npos) {
       Result.Listing += Name + "\r\n";
@@ -239,8 +239,9 @@ void RunAll(const std::vector<Case>& Cases) {
     ++Ends[Run.Got.ExitCode == 0 ? 0 : Run.Got.ExitCode == 1 ? 1 : 2];
     ListingBytes += Run.Got.Listing.size();
   }
-  ::testing::Test::RecordProperty("Ends", std::to_string(Ends[0]) + " normal, " + std::to_string(Ends[1]) +
-                                              " failure screen, " + std::to_string(Ends[2]) + " other");
+  ::testing::Test::RecordProperty("Ends", std::to_string(Ends[0]) + " normal, " +
+                                              std::to_string(Ends[1]) + " failure screen, " +
+                                              std::to_string(Ends[2]) + " other");
   ::testing::Test::RecordProperty("ListingBytes", std::to_string(ListingBytes));
   for (std::size_t I = 0; I < Cases.size(); ++I) {
     SCOPED_TRACE(Cases[I].Name);
@@ -248,10 +249,12 @@ void RunAll(const std::vector<Case>& Cases) {
     ASSERT_TRUE(Run.Result.EndedAsProgram()) << Run.Result.Describe();
     const Outcome Want = Expected(Cases[I].List);
     EXPECT_EQ(Run.Got.ExitCode, Want.ExitCode) << Run.Result.Describe();
-    EXPECT_TRUE(Run.Got.Listing == Want.Listing) << "FILES.BBS differs from the rules: " << Run.Got.Listing.size()
-                                                 << " bytes, " << Want.Listing.size() << " expected";
-    EXPECT_TRUE(Run.Got.Errors == Want.Errors) << "FILESBBS.ERR differs from the rules: " << Run.Got.Errors.size()
-                                               << " bytes, " << Want.Errors.size() << " expected";
+    EXPECT_TRUE(Run.Got.Listing == Want.Listing)
+        << "FILES.BBS differs from the rules: " << Run.Got.Listing.size() << " bytes, "
+        << Want.Listing.size() << " expected";
+    EXPECT_TRUE(Run.Got.Errors == Want.Errors)
+        << "FILESBBS.ERR differs from the rules: " << Run.Got.Errors.size() << " bytes, "
+        << Want.Errors.size() << " expected";
   }
 }
 
@@ -264,9 +267,11 @@ std::string Repeat(std::string_view Part, std::size_t Count) {
 // Lines of names and descriptions drawn from a pool, with random bytes of
 // every value in the descriptions and every kind of line end.
 std::string RandomList(std::mt19937& Random, bool AnyByte) {
-  const std::vector<std::string> Names = {"a.txt", "A.TXT", "sub\\b.txt", "sub/B.TXT", "gone.zip", "sub",
-                                          "c:a.txt", ".\\a.txt", "descript.ion", "x\x80\xff.z\x9b", "KYBD:"};
-  const std::vector<std::string> Ends = {"\r\n", "\r\n", "\r\n", "\r", "\n", std::string("\r\0\n", 3), "\n\r", ""};
+  const std::vector<std::string> Names = {
+      "a.txt",   "A.TXT",    "sub\\b.txt",   "sub/B.TXT",       "gone.zip", "sub",
+      "c:a.txt", ".\\a.txt", "descript.ion", "x\x80\xff.z\x9b", "KYBD:"};
+  const std::vector<std::string> Ends = {
+      "\r\n", "\r\n", "\r\n", "\r", "\n", std::string("\r\0\n", 3), "\n\r", ""};
   std::string List;
   const int Lines = 50 + static_cast<int>(Random() % 200);
   for (int L = 0; L < Lines; ++L) {
@@ -297,9 +302,11 @@ TEST(BadInput, RandomBytesAndRandomLines) {
     std::string Bytes(4096 + Random() % 60000, '\0');
     for (char& Byte : Bytes) Byte = static_cast<char>(Random() % 256);
     Cases.push_back({"random bytes " + std::to_string(I), Bytes});
-    Cases.push_back({"random bytes after a good line " + std::to_string(I), "a.txt first\r\n" + Bytes});
+    Cases.push_back(
+        {"random bytes after a good line " + std::to_string(I), "a.txt first\r\n" + Bytes});
   }
-  for (int I = 0; I < 24; ++I) Cases.push_back({"random lines " + std::to_string(I), RandomList(Random, I % 2 == 0)});
+  for (int I = 0; I < 24; ++I)
+    Cases.push_back({"random lines " + std::to_string(I), RandomList(Random, I % 2 == 0)});
   RunAll(Cases);
 }
 
@@ -329,9 +336,8 @@ TEST(BadInput, EmptyLinesAndSpaces) {
   RunAll({
       {"a million empty lines", Repeat("\r\n", 1000000) + "a.txt last\r\n"},
       {"a million NULs", std::string(1000000, '\0')},
-      {"only spaces",
-       " \r\n  \r\n" + std::string(100, ' ') + "\r\n" + std::string(32766, ' ') + "\r\n \r\n" + "a.txt" +
-           std::string(200, ' ') + "\r\n"},
+      {"only spaces", " \r\n  \r\n" + std::string(100, ' ') + "\r\n" + std::string(32766, ' ') +
+                          "\r\n \r\n" + "a.txt" + std::string(200, ' ') + "\r\n"},
       {"an empty file", ""},
       {"a lone CR", "\r"},
       {"a lone Ctrl-Z", "\x1A"},
@@ -357,9 +363,11 @@ TEST(BadInput, NamesHoldingEveryByteValue) {
 TEST(BadInput, DeepLongAndEscapingPaths) {
   const std::string Deep = "d1\\d2\\d3\\d4\\d5\\d6\\d7\\d8\\d9\\d10\\deep.txt";
   RunAll({
-      {"deep", "a.txt\r\n" + Deep + " deep\r\n" + Deep + "\r\n/D1/D2/D3/D4/D5/D6/D7/D8/D9/D10/DEEP.TXT\r\n"},
+      {"deep", "a.txt\r\n" + Deep + " deep\r\n" + Deep +
+                   "\r\n/D1/D2/D3/D4/D5/D6/D7/D8/D9/D10/DEEP.TXT\r\n"},
       {"too deep", Repeat("sub\\", 40) + "a.txt\r\n"},
-      {"long but short again", Repeat("sub\\..\\", 2000) + "a.txt\r\n" + Repeat("d1\\..\\", 5000) + "sub\\b.txt\r\n"},
+      {"long but short again",
+       Repeat("sub\\..\\", 2000) + "a.txt\r\n" + Repeat("d1\\..\\", 5000) + "sub\\b.txt\r\n"},
       {"129 and 130", "C:\\" + Repeat("ABCDEFGH\\", 13) + "ABCDEFGH.TX\r\n"},
       {"above the root", "..\\a.txt\r\n"},
       {"above the root later", "sub\\..\\..\\a.txt\r\n"},
@@ -370,15 +378,35 @@ TEST(BadInput, DeepLongAndEscapingPaths) {
       {"through a file", "a.txt\\x\r\n"},
       {"wildcards", "sub\\*\\.\r\n*\\.\r\n?.txt\r\n"},
       {"the outputs by other names", ".\\files.bbs\r\n"},
-      {"the list by other names", "c:descript.ion\r\n.\\DESCRIPT.IONX\r\nsub\\..\\descript.ion x\r\n"},
+      {"the list by other names",
+       "c:descript.ion\r\n.\\DESCRIPT.IONX\r\nsub\\..\\descript.ion x\r\n"},
   });
 }
 
 TEST(BadInput, EveryDeviceName) {
   std::vector<Case> Cases;
-  for (const char* Device : {"KYBD:", "kybd:", "SCRN:", "CONS:", "LPT1:", "LPT2:", "LPT3:", "lpt1:", "PIPE:",
-                             "COM1:", "COM2:", "LPT4:", "COM3:", "NUL", "CON", "AUX", "PRN", "CLOCK$", "NUL:",
-                             "C:KYBD:", "KYBD: described", "CONS: described"})
+  for (const char* Device : {"KYBD:",
+                             "kybd:",
+                             "SCRN:",
+                             "CONS:",
+                             "LPT1:",
+                             "LPT2:",
+                             "LPT3:",
+                             "lpt1:",
+                             "PIPE:",
+                             "COM1:",
+                             "COM2:",
+                             "LPT4:",
+                             "COM3:",
+                             "NUL",
+                             "CON",
+                             "AUX",
+                             "PRN",
+                             "CLOCK$",
+                             "NUL:",
+                             "C:KYBD:",
+                             "KYBD: described",
+                             "CONS: described"})
     Cases.push_back({Device, std::string("a.txt first\r\n") + Device + "\r\na.txt last\r\n"});
   RunAll(Cases);
 }
@@ -393,7 +421,8 @@ TEST(BadInput, LineEndsNulsAndCtrlZAnywhere) {
   };
   for (std::size_t At = 0; At <= Base.size(); ++At) {
     Cases.push_back({"NUL at " + std::to_string(At), Base.substr(0, At) + '\0' + Base.substr(At)});
-    Cases.push_back({"Ctrl-Z at " + std::to_string(At), Base.substr(0, At) + '\x1A' + Base.substr(At)});
+    Cases.push_back(
+        {"Ctrl-Z at " + std::to_string(At), Base.substr(0, At) + '\x1A' + Base.substr(At)});
   }
   RunAll(Cases);
 }

@@ -50,7 +50,8 @@ BinaryResult RunQuarnel(const std::string& Directory, const std::vector<std::str
     close(Output[0]);
     if (chdir(Directory.c_str()) != 0) _exit(126);
     std::vector<char*> Argv{const_cast<char*>(QUARNEL_BINARY)};
-    for (const std::string& Argument : Arguments) Argv.push_back(const_cast<char*>(Argument.c_str()));
+    for (const std::string& Argument : Arguments)
+      Argv.push_back(const_cast<char*>(Argument.c_str()));
     Argv.push_back(nullptr);
     execv(QUARNEL_BINARY, Argv.data());
     _exit(127);

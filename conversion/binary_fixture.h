@@ -31,7 +31,8 @@ struct BinaryResult {
 
 // Runs the built program in Directory with the given arguments, standard
 // input from StandardInput (a path) and standard output collected.
-BinaryResult RunQuarnel(const std::string& Directory, const std::vector<std::string>& Arguments = {"/Q"},
+BinaryResult RunQuarnel(const std::string& Directory,
+                        const std::vector<std::string>& Arguments = {"/Q"},
                         const std::string& StandardInput = "/dev/null");
 
 }  // namespace quarnel

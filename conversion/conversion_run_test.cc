@@ -53,7 +53,8 @@ TEST(ConversionRun, SkipsReportsAndListsEachKindOfLine) {
                                         "DESCRIPTION x",
                                         "KYBD: the keyboard",
                                         "desc.txt described",
-                                    }) + "\r\n\x1A" "ignored.txt after the end\r\n");
+                                    }) + "\r\n\x1A"
+                                         "ignored.txt after the end\r\n");
   Run.Files.AddFile("README.TXT", "");
   Run.Files.AddFile("desc.txt", "");
   Run.Files.AddDirectory("SUB");
@@ -117,7 +118,8 @@ TEST(ConversionRun, ANameThatCannotBeProbedEndsTheConversion) {
       {"*.ZIP all archives", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
       {"FILES.BBS.OLD backup", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
       {"LONGFILENAME.TXT x", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
-      {"name\tdescription with spaces", " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
+      {"name\tdescription with spaces",
+       " \xEC Internal Error 64   Line 2010   Dev 0   <Return>==="},
       {".\\FILES.BBS x", " \xEC Internal Error 55   Line 2010   Dev 0   <Return>==="},
       {"files.bbsx x", " \xEC Internal Error 55   Line 2010   Dev 0   <Return>==="},
       {"SCRN:", " \xEC Internal Error 54   Line 2010   Dev 0   <Return>==="},
@@ -128,7 +130,8 @@ TEST(ConversionRun, ANameThatCannotBeProbedEndsTheConversion) {
   };
   for (const auto& Case : Cases) {
     RunFixture Run;
-    Run.Files.AddFile("DESCRIPT.ION", TextLines({"readme.txt first", Case.Line, "readme.txt never read"}));
+    Run.Files.AddFile("DESCRIPT.ION",
+                      TextLines({"readme.txt first", Case.Line, "readme.txt never read"}));
     Run.Files.AddFile("README.TXT", "");
     EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed) << Case.Line;
     EXPECT_EQ(Run.ScreenRow(8), Case.FailureLine) << Case.Line;
@@ -156,7 +159,8 @@ TEST(ConversionRun, ALineTooLongEndsTheConversion) {
 
 std::string ManyRecords(int Count) {
   std::string Text;
-  for (int I = 0; I < Count; ++I) Text += "readme.txt A file described at some length " + std::to_string(I) + "\r\n";
+  for (int I = 0; I < Count; ++I)
+    Text += "readme.txt A file described at some length " + std::to_string(I) + "\r\n";
   return Text;
 }
 
@@ -169,7 +173,8 @@ TEST(ConversionRun, ADiskFullDuringTheConversionKeepsWhatWasWritten) {
   const std::string Listing = Run.Files.Content("FILES.BBS");
   EXPECT_EQ(Listing.size(), 1000u);
   EXPECT_EQ(ManyRecords(100).substr(0, 1000), Listing);
-  EXPECT_TRUE(Contains(Run.Display.Lines, " \xEC Internal Error 61   Line 2020   Dev 0   <Return>==="));
+  EXPECT_TRUE(
+      Contains(Run.Display.Lines, " \xEC Internal Error 61   Line 2020   Dev 0   <Return>==="));
   EXPECT_TRUE(Run.Host.StandardOutput.empty());
 }
 
@@ -179,7 +184,8 @@ TEST(ConversionRun, ADiskFullAtTheClosingIsReportedPlainly) {
   Run.Files.AddFile("README.TXT", "");
   Run.Files.FailWritesAfter("FILES.BBS", 0, FailureCode::DiskFull);
   EXPECT_EQ(Run.RunProgram(), ExitCode::PlainFailureReport);
-  EXPECT_EQ(Run.Host.StandardOutput, "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n");
+  EXPECT_EQ(Run.Host.StandardOutput,
+            "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n");
   EXPECT_EQ(Run.ScreenRow(8), "Total Records processed =  1");
   EXPECT_EQ(Run.Files.OpenFileCount(), 0);
 }
@@ -190,7 +196,9 @@ TEST(ConversionRun, AFailureWhileTheHandlerIsBusyIsReportedPlainly) {
   Run.Files.AddFile("README.TXT", "");
   Run.Files.FailWritesAfter("FILESBBS.ERR", 0, FailureCode::DiskFull);
   EXPECT_EQ(Run.RunProgram(), ExitCode::PlainFailureReport);
-  EXPECT_EQ(Run.Host.StandardOutput.rfind("\r\nDisk full in line 2020 of module QUARNEL  at address ", 0), 0u)
+  EXPECT_EQ(
+      Run.Host.StandardOutput.rfind("\r\nDisk full in line 2020 of module QUARNEL  at address ", 0),
+      0u)
       << Run.Host.StandardOutput;
   EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
   EXPECT_EQ(Run.Files.OpenFileCount(), 0);
@@ -225,7 +233,8 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_EQ(ManyRecords(10).substr(0, Listing.size()), Listing);
   EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
   ASSERT_TRUE(Run.Display.FinishedPage.has_value());
-  const std::string CursorRow = FakeDisplay::RowText(Run.Display.FinishedPage->Row(Run.Display.FinishedCursorRow));
+  const std::string CursorRow =
+      FakeDisplay::RowText(Run.Display.FinishedPage->Row(Run.Display.FinishedCursorRow));
   EXPECT_EQ(CursorRow, "*Break*");
 
   RunFixture OnTerminal(512, false);
@@ -245,7 +254,9 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   RunFixture StoppedWhileWaiting(512, false);
   StoppedWhileWaiting.Keys.BreakPending = true;
   StoppedWhileWaiting.Keys.Ended = false;
-  StoppedWhileWaiting.Keys.OnPoll = [&StoppedWhileWaiting](FakeKeyboard&) { StoppedWhileWaiting.Host.StopSignal = 15; };
+  StoppedWhileWaiting.Keys.OnPoll = [&StoppedWhileWaiting](FakeKeyboard&) {
+    StoppedWhileWaiting.Host.StopSignal = 15;
+  };
   EXPECT_EQ(StoppedWhileWaiting.RunProgram(), ExitCode::StoppedBySignal + 15);
 }
 

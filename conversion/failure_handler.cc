@@ -88,7 +88,8 @@ int ConversionRun::PlainFailureReport(FailureCode Code, int LocationNumber) {
 // The address names the failing step by its location number and code.
 void ConversionRun::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
   char Address[16];
-  std::snprintf(Address, sizeof Address, "%04X:%04X", static_cast<unsigned>(LocationNumber) & 0xFFFFu,
+  std::snprintf(Address, sizeof Address, "%04X:%04X",
+                static_cast<unsigned>(LocationNumber) & 0xFFFFu,
                 static_cast<unsigned>(Code) & 0xFFFFu);
   std::string Report = "\r\n";
   Report += FailureText(Code);

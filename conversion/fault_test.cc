@@ -29,12 +29,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
-bool IsPrefix(const std::string& Part, const std::string& Whole) { return Whole.compare(0, Part.size(), Part) == 0; }
+bool Has(const std::string& Text, const std::string& Part) {
+  return Text.find(Part) != std::string::npos;
+}
+bool IsPrefix(const std::string& Part, const std::string& Whole) {
+  return Whole.compare(0, Part.size(), Part) == 0;
+}
 
 // The failure line of the transcript, as far as the code and the location.
 std::string FailureLine(int Code, int Location) {
-  return " \xE2\x88\x9E Internal Error " + std::to_string(Code) + "   Line " + std::to_string(Location) + " ";
+  return " \xE2\x88\x9E Internal Error " + std::to_string(Code) + "   Line " +
+         std::to_string(Location) + " ";
 }
 
 // A list of Count records naming a.txt, long enough to wrap, every
@@ -45,7 +50,8 @@ std::string LongList(int Count, int First = 0, bool WithMissing = true) {
     if (WithMissing && I % 7 == 3) {
       List += "gone" + std::to_string(I % 1000) + ".zip\r\n";
     } else {
-      List += "a.txt record " + std::to_string(I) + " of a described file, long enough to wrap once\r\n";
+      List += "a.txt record " + std::to_string(I) +
+              " of a described file, long enough to wrap once\r\n";
     }
   }
   return List;
@@ -89,12 +95,13 @@ class SmallDisk {
     while (write(Fd, Block.data(), Block.size()) > 0) {
     }
     const off_t Size = lseek(Fd, 0, SEEK_END);
-    ASSERT_EQ(ftruncate(Fd, Size > static_cast<off_t>(Free) ? Size - static_cast<off_t>(Free) : 0), 0);
+    ASSERT_EQ(ftruncate(Fd, Size > static_cast<off_t>(Free) ? Size - static_cast<off_t>(Free) : 0),
+              0);
     close(Fd);
   }
   bool MakeReadOnly() const {
-    return mount(nullptr, Area_.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
-                 nullptr) == 0;
+    return mount(nullptr, Area_.Path().c_str(), nullptr,
+                 MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
   }
 
  private:
@@ -122,7 +129,8 @@ TEST(Fault, AFullDiskKeepsEveryLineWrittenBeforeIt) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(std::to_string(Case.Free) + (Case.Short ? " short" : ""));
     SmallDisk Disk(512 * 1024);
-    if (!Disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
+    if (!Disk.Mounted())
+      GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
     const std::string ThisList = Case.Short ? LongList(40, 0, false) : List;
     Disk.Area().Write("DESCRIPT.ION", ThisList);
     Disk.Area().Write("a.txt", "");
@@ -145,7 +153,8 @@ TEST(Fault, AFullDiskUnderTheErrorList) {
   std::string Missing;
   std::string Invalid;
   for (int I = 0; I < 4000; ++I) {
-    Missing += "a.txt listed " + std::to_string(I) + "\r\ngone" + std::to_string(I % 100) + ".zip\r\n";
+    Missing +=
+        "a.txt listed " + std::to_string(I) + "\r\ngone" + std::to_string(I % 100) + ".zip\r\n";
     Invalid += "   an invalid line number " + std::to_string(I) + "\r\n";
   }
   const struct {
@@ -157,7 +166,8 @@ TEST(Fault, AFullDiskUnderTheErrorList) {
       // The missing-file entries fill the buffer while the handler is busy.
       {"missing files", Missing, 255, "\r\nDisk full in line 2020 of module QUARNEL  at address "},
       {"invalid lines", Invalid, 1, " Internal Error 61   Line 2020   Dev 0   <Return>==="},
-      {"at the closing", "gone.zip\r\n", 255, "\r\nDisk full in line 14465 of module QUARNEL  at address "},
+      {"at the closing", "gone.zip\r\n", 255,
+       "\r\nDisk full in line 14465 of module QUARNEL  at address "},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -181,7 +191,8 @@ void MakeSocket(const std::string& Path) {
   Address.sun_family = AF_UNIX;
   ASSERT_LT(Path.size(), sizeof Address.sun_path);
   std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
-  ASSERT_EQ(bind(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0) << std::strerror(errno);
+  ASSERT_EQ(bind(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0)
+      << std::strerror(errno);
   close(Fd);
 }
 
@@ -192,10 +203,14 @@ TEST(Fault, OutputsThatCannotBeWrittenEndTheConversionAtTheOpenings) {
     void (*Make)(const std::string& Path);
     int Code;
   } Cases[] = {
-      {"a directory as the listing", "FILES.BBS", [](const std::string& P) { fs::create_directory(P); }, 75},
-      {"a directory as the error list", "FILESBBS.ERR", [](const std::string& P) { fs::create_directory(P); }, 75},
-      {"a FIFO as the listing", "FILES.BBS", [](const std::string& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, 75},
-      {"a FIFO as the error list", "FILESBBS.ERR", [](const std::string& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, 75},
+      {"a directory as the listing", "FILES.BBS",
+       [](const std::string& P) { fs::create_directory(P); }, 75},
+      {"a directory as the error list", "FILESBBS.ERR",
+       [](const std::string& P) { fs::create_directory(P); }, 75},
+      {"a FIFO as the listing", "FILES.BBS",
+       [](const std::string& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, 75},
+      {"a FIFO as the error list", "FILESBBS.ERR",
+       [](const std::string& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, 75},
       {"a socket as the listing", "FILES.BBS", MakeSocket, 75},
       {"a dangling link as the listing", "FILES.BBS",
        [](const std::string& P) { fs::create_symlink("nowhere/at/all", P); }, 75},
@@ -206,7 +221,8 @@ TEST(Fault, OutputsThatCannotBeWrittenEndTheConversionAtTheOpenings) {
     Area.Write("DESCRIPT.ION", "a.txt listed\r\n");
     Area.Write("a.txt", "");
     Case.Make(Area / Case.Output);
-    const GuardedResult Result = RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
+    const GuardedResult Result =
+        RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
     EXPECT_EQ(Result.ExitCode, 1);
     EXPECT_TRUE(Has(Result.Output, FailureLine(Case.Code, 1000))) << Result.Output;
@@ -226,7 +242,8 @@ TEST(Fault, AReadOnlyFileSystemIsAWriteProtectedDisk) {
   const GuardedResult Result = RunGuarded(Disk.Area().Path());
   ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
   EXPECT_EQ(Result.ExitCode, 1);
-  EXPECT_TRUE(Has(Result.Output, " Internal Error 70   Line 1000   Dev 0  C: <Return>===")) << Result.Output;
+  EXPECT_TRUE(Has(Result.Output, " Internal Error 70   Line 1000   Dev 0  C: <Return>==="))
+      << Result.Output;
   EXPECT_EQ(Disk.Area().Read("FILES.BBS"), "kept\r\n");
 }
 
@@ -238,7 +255,8 @@ void GiveToNobody(const TemporaryArea& Area) {
 }
 
 TEST(Fault, WhatAnOrdinaryUserMayNotReadOrWrite) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "the tests run as an ordinary user: they cannot take another user's part";
+  if (!RunningAsRoot())
+    GTEST_SKIP() << "the tests run as an ordinary user: they cannot take another user's part";
   const struct {
     const char* Name;
     void (*Setup)(const TemporaryArea& Area);
@@ -247,7 +265,8 @@ TEST(Fault, WhatAnOrdinaryUserMayNotReadOrWrite) {
     const char* Errors;  // the error list afterwards
   } Cases[] = {
       {"a directory without write permission",
-       [](const TemporaryArea& A) { chmod(A.Path().c_str(), 0555); }, 1, " Internal Error 75   Line 1000 ", nullptr},
+       [](const TemporaryArea& A) { chmod(A.Path().c_str(), 0555); }, 1,
+       " Internal Error 75   Line 1000 ", nullptr},
       {"a listing of another user",
        [](const TemporaryArea& A) {
          A.Write("FILES.BBS", "kept\r\n");
@@ -260,10 +279,10 @@ TEST(Fault, WhatAnOrdinaryUserMayNotReadOrWrite) {
          chown((A / "FILESBBS.ERR").c_str(), 0, 0);
        },
        1, " Internal Error 75   Line 1000 ", "kept\r\n"},
-      {"an unreadable list", [](const TemporaryArea& A) { chmod((A / "DESCRIPT.ION").c_str(), 0); }, 1,
-       " Internal Error 75   Line 1000 ", nullptr},
-      {"an unreadable listed file", [](const TemporaryArea& A) { chmod((A / "a.txt").c_str(), 0); }, 0,
-       "Errors (see FILESBBS.ERR) =  1", "A.TXT not found\r\n"},
+      {"an unreadable list", [](const TemporaryArea& A) { chmod((A / "DESCRIPT.ION").c_str(), 0); },
+       1, " Internal Error 75   Line 1000 ", nullptr},
+      {"an unreadable listed file", [](const TemporaryArea& A) { chmod((A / "a.txt").c_str(), 0); },
+       0, "Errors (see FILESBBS.ERR) =  1", "A.TXT not found\r\n"},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -292,7 +311,8 @@ TEST(Fault, NoFreeFileHandleIsTooManyFiles) {
     TemporaryArea Area;
     Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
-    const GuardedResult Result = RunGuarded(Area.Path(), GuardedRun().Limit(RLIMIT_NOFILE, Handles));
+    const GuardedResult Result =
+        RunGuarded(Area.Path(), GuardedRun().Limit(RLIMIT_NOFILE, Handles));
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
     if (Result.ExitCode == 0) {
       EXPECT_EQ(Area.Read("FILES.BBS"), Full.Listing);
@@ -318,20 +338,24 @@ TEST(Fault, SpecialFilesNamedInALineNeverHangTheProbe) {
   // Device nodes, where this user may make them: a null device and the
   // controlling terminal's, which opens nothing here.
   std::vector<std::string> Devices;
-  if (mknod((Area / "null.dev").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) Devices.push_back("NULL.DEV");
-  if (mknod((Area / "tty.dev").c_str(), S_IFCHR | 0666, makedev(5, 0)) == 0) Devices.push_back("TTY.DEV");
+  if (mknod((Area / "null.dev").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    Devices.push_back("NULL.DEV");
+  if (mknod((Area / "tty.dev").c_str(), S_IFCHR | 0666, makedev(5, 0)) == 0)
+    Devices.push_back("TTY.DEV");
   for (const std::string& Device : Devices) List += Device + "\r\n";
   Area.Write("DESCRIPT.ION", List + "last.txt\r\n");
   Area.Write("last.txt", "");
-  const GuardedResult Result = RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
+  const GuardedResult Result =
+      RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
   ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
   EXPECT_EQ(Result.ExitCode, 0);
   const std::string Listing = Area.Read("FILES.BBS");
   const std::string Errors = Area.Read("FILESBBS.ERR");
   EXPECT_TRUE(IsPrefix("PLAIN.TXT\r\nFIFO.P\r\n", Listing)) << Listing;
   EXPECT_TRUE(Listing.ends_with("LAST.TXT\r\n")) << Listing;
-  EXPECT_TRUE(IsPrefix("SOCKET.S not found\r\nDANGLING.L not found\r\nLOOP.L not found\r\nDIRLINK.L not found\r\n",
-                       Errors))
+  EXPECT_TRUE(IsPrefix(
+      "SOCKET.S not found\r\nDANGLING.L not found\r\nLOOP.L not found\r\nDIRLINK.L not found\r\n",
+      Errors))
       << Errors;
   for (const std::string& Device : Devices)  // opened, or refused where devices are off
     EXPECT_NE(Has(Listing, Device + "\r\n"), Has(Errors, Device + " not found\r\n")) << Device;
@@ -344,7 +368,8 @@ TEST(Fault, ADescriptIonThatCannotBeRead) {
     int ExitCode;
     const char* Seen;
   } Cases[] = {
-      {"a directory", [](const std::string& P) { fs::create_directory(P); }, 1, " Internal Error 75   Line 1000 "},
+      {"a directory", [](const std::string& P) { fs::create_directory(P); }, 1,
+       " Internal Error 75   Line 1000 "},
       {"a dangling link", [](const std::string& P) { fs::create_symlink("gone", P); }, 1,
        " Internal Error 53   Line 1000 "},
       {"a socket", MakeSocket, 1, " Internal Error 53   Line 1000 "},
@@ -356,7 +381,8 @@ TEST(Fault, ADescriptIonThatCannotBeRead) {
     SCOPED_TRACE(Case.Name);
     TemporaryArea Area;
     Case.Make(Area / "DESCRIPT.ION");
-    const GuardedResult Result = RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
+    const GuardedResult Result =
+        RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
     EXPECT_EQ(Result.ExitCode, Case.ExitCode);
     EXPECT_TRUE(Has(Result.Output, Case.Seen)) << Result.Output;
@@ -380,7 +406,8 @@ class FedList {
   void Feed(const std::string& Part) const {
     std::size_t Done = 0;
     while (Done < Part.size()) {
-      const ssize_t Count = write(Fd_, Part.data() + Done, std::min<std::size_t>(Part.size() - Done, 4096));
+      const ssize_t Count =
+          write(Fd_, Part.data() + Done, std::min<std::size_t>(Part.size() - Done, 4096));
       ASSERT_GT(Count, 0);
       Done += static_cast<std::size_t>(Count);
       WaitUntilRead();
@@ -468,9 +495,11 @@ TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
 }
 
 TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
-  if (BuiltWithAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+  if (BuiltWithAddressSanitizer())
+    GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
   // Long lines, so that the conversion itself asks for memory.
-  const std::string List = LongList(200) + "a.txt " + std::string(32000, 'x') + "\r\n" + LongList(200, 200);
+  const std::string List =
+      LongList(200) + "a.txt " + std::string(32000, 'x') + "\r\n" + LongList(200, 200);
   const Outputs Full = UndisturbedRun(List);
   int Normal = 0;
   int Refused = 0;
@@ -479,12 +508,14 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
     TemporaryArea Area;
     Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
-    const GuardedResult Result = RunGuarded(Area.Path(), GuardedRun().Limit(RLIMIT_AS, Kilobytes * 1024));
+    const GuardedResult Result =
+        RunGuarded(Area.Path(), GuardedRun().Limit(RLIMIT_AS, Kilobytes * 1024));
     // Below what the loader and the C++ runtime need, the program's code
     // never runs: nothing is written.
     const bool NotStarted =
         (Result.ExitCode == 127 && Has(Result.Errors, "error while loading shared libraries")) ||
-        (Result.Signal == SIGABRT && Has(Result.Errors, "terminate called without an active exception"));
+        (Result.Signal == SIGABRT &&
+         Has(Result.Errors, "terminate called without an active exception"));
     if (NotStarted) {
       EXPECT_FALSE(Area.Exists("FILES.BBS"));
       continue;
@@ -505,7 +536,8 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
 // Whether the terminal is back in its line mode, with echo.
 bool InLineMode(int TerminalFd) {
   termios Modes{};
-  return tcgetattr(TerminalFd, &Modes) == 0 && (Modes.c_lflag & ICANON) != 0 && (Modes.c_lflag & ECHO) != 0;
+  return tcgetattr(TerminalFd, &Modes) == 0 && (Modes.c_lflag & ICANON) != 0 &&
+         (Modes.c_lflag & ECHO) != 0;
 }
 
 bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
@@ -519,8 +551,11 @@ bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
 TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
   const std::string FirstPart = LongList(500);
   const Outputs BeforeSignal = UndisturbedRun(FirstPart);
-  const GuardedRun OnTerminal =
-      GuardedRun().Setting("TERM=xterm").Setting("LC_ALL=C.UTF-8").OnTerminal().Within(std::chrono::seconds(10));
+  const GuardedRun OnTerminal = GuardedRun()
+                                    .Setting("TERM=xterm")
+                                    .Setting("LC_ALL=C.UTF-8")
+                                    .OnTerminal()
+                                    .Within(std::chrono::seconds(10));
   {  // SIGTERM while the program waits for its list
     TemporaryArea Area;
     Area.Write("a.txt", "");
@@ -534,7 +569,8 @@ TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
     ASSERT_FALSE(Result.TimedOut);
     EXPECT_EQ(Result.Signal, SIGTERM) << Result.Describe();
     EXPECT_TRUE(InLineMode(Running.TerminalFd()));
-    const std::string Last = Result.Output.substr(Result.Output.size() - std::min<std::size_t>(Result.Output.size(), 40));
+    const std::string Last = Result.Output.substr(Result.Output.size() -
+                                                  std::min<std::size_t>(Result.Output.size(), 40));
     EXPECT_TRUE(Has(Last, "\x1B[?25h")) << "the cursor is shown again at the end";
     EXPECT_EQ(Area.Read("FILES.BBS"), BeforeSignal.Listing);
   }

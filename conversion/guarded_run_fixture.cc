@@ -42,8 +42,8 @@ std::vector<char*> Pointers(std::vector<std::string>& Texts) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void StartChild(const std::string& Directory, const GuardedRun& How, int Output, int Error,
-                             const char* TerminalName, char** Argv, char** Envp) {
+[[noreturn]] void StartChild(const std::string& Directory, const GuardedRun& How, int Output,
+                             int Error, const char* TerminalName, char** Argv, char** Envp) {
   if (TerminalName != nullptr) {
     setsid();
     const int Slave = open(TerminalName, O_RDWR);
@@ -90,10 +90,14 @@ bool AppendFrom(int Fd, std::string& Into) {
 }  // namespace
 
 std::string GuardedResult::Describe() const {
-  std::string Text = TimedOut ? "timed out" : Signal != 0 ? "signal " + std::to_string(Signal)
-                                                          : "exit " + std::to_string(ExitCode);
-  auto Tail = [](const std::string& Whole) { return Whole.substr(Whole.size() - std::min<std::size_t>(Whole.size(), 1500)); };
-  return Text + "\n--- output (its end):\n" + Tail(Output) + "\n--- errors (their end):\n" + Tail(Errors);
+  std::string Text = TimedOut      ? "timed out"
+                     : Signal != 0 ? "signal " + std::to_string(Signal)
+                                   : "exit " + std::to_string(ExitCode);
+  auto Tail = [](const std::string& Whole) {
+    return Whole.substr(Whole.size() - std::min<std::size_t>(Whole.size(), 1500));
+  };
+  return Text + "\n--- output (its end):\n" + Tail(Output) + "\n--- errors (their end):\n" +
+         Tail(Errors);
 }
 
 RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& How)
@@ -126,7 +130,8 @@ RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& H
     const winsize Size{25, 80, 0, 0};
     ioctl(OutputFd_, TIOCSWINSZ, &Size);
   } else {
-    if (pipe2(Output, O_CLOEXEC) != 0 || pipe2(Error, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (pipe2(Output, O_CLOEXEC) != 0 || pipe2(Error, O_CLOEXEC) != 0)
+      throw std::runtime_error("pipe");
   }
   Pid_ = fork();
   if (Pid_ < 0) throw std::runtime_error("fork");
@@ -162,7 +167,8 @@ void RunningQuarnel::Type(const std::string& Keys) const {
 }
 
 void RunningQuarnel::Drain(int TimeoutMilliseconds) {
-  pollfd Watch[2] = {{OutputEnded_ ? -1 : OutputFd_, POLLIN, 0}, {ErrorEnded_ ? -1 : ErrorFd_, POLLIN, 0}};
+  pollfd Watch[2] = {{OutputEnded_ ? -1 : OutputFd_, POLLIN, 0},
+                     {ErrorEnded_ ? -1 : ErrorFd_, POLLIN, 0}};
   if (poll(Watch, 2, TimeoutMilliseconds) <= 0) return;
   if (Watch[0].revents != 0 && AppendFrom(OutputFd_, Result_.Output)) OutputEnded_ = true;
   if (Watch[1].revents != 0 && AppendFrom(ErrorFd_, Result_.Errors)) ErrorEnded_ = true;

@@ -34,13 +34,21 @@ struct GuardedRun {
 
   // For building one in an expression: GuardedRun().As(NobodyId).Within(...).
   GuardedRun& As(uid_t Id) { return User = Id, *this; }
-  GuardedRun& Limit(int Resource, rlim_t Value) { return Limits.emplace_back(Resource, Value), *this; }
+  GuardedRun& Limit(int Resource, rlim_t Value) {
+    return Limits.emplace_back(Resource, Value), *this;
+  }
   GuardedRun& WithUmask(mode_t Mask) { return Umask = Mask, *this; }
-  GuardedRun& Setting(const std::string& NameAndValue) { return Environment.push_back(NameAndValue), *this; }
-  GuardedRun& Under(std::vector<std::string> Program) { return Wrapper = std::move(Program), *this; }
+  GuardedRun& Setting(const std::string& NameAndValue) {
+    return Environment.push_back(NameAndValue), *this;
+  }
+  GuardedRun& Under(std::vector<std::string> Program) {
+    return Wrapper = std::move(Program), *this;
+  }
   GuardedRun& OnTerminal() { return Terminal = true, *this; }
   GuardedRun& Within(std::chrono::milliseconds Limit) { return TimeLimit = Limit, *this; }
-  GuardedRun& WithArguments(std::vector<std::string> Words) { return Arguments = std::move(Words), *this; }
+  GuardedRun& WithArguments(std::vector<std::string> Words) {
+    return Arguments = std::move(Words), *this;
+  }
 };
 
 struct GuardedResult {

@@ -20,8 +20,7 @@ constexpr std::size_t NotLookedFor = static_cast<std::size_t>(-1);
 
 }  // namespace
 
-LineReader::LineReader(InputFile& File, std::size_t BufferSize)
-    : File_(File), Buffer_(BufferSize) {
+LineReader::LineReader(InputFile& File, std::size_t BufferSize) : File_(File), Buffer_(BufferSize) {
   NextOfKind_.fill(NotLookedFor);
 }
 

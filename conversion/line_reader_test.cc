@@ -16,7 +16,8 @@ namespace {
 // the edge of a read.
 class ChunkedInputFile : public InputFile {
  public:
-  ChunkedInputFile(std::string Bytes, std::size_t Chunk) : Bytes_(std::move(Bytes)), Chunk_(Chunk) {}
+  ChunkedInputFile(std::string Bytes, std::size_t Chunk)
+      : Bytes_(std::move(Bytes)), Chunk_(Chunk) {}
   std::size_t Read(char* Buffer, std::size_t Size) override {
     const std::size_t Count = std::min({Size, Chunk_, Bytes_.size() - Position_});
     std::memcpy(Buffer, Bytes_.data() + Position_, Count);
@@ -31,7 +32,8 @@ class ChunkedInputFile : public InputFile {
   std::size_t Position_ = 0;
 };
 
-std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk, std::size_t BufferSize) {
+std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk,
+                                 std::size_t BufferSize) {
   ChunkedInputFile File(Bytes, Chunk);
   LineReader Reader(File, BufferSize);
   std::vector<std::string> Lines;
@@ -51,19 +53,23 @@ TEST(LineReader, SplitsLinesByTheirEnds) {
     std::vector<std::string> Lines;
   } Cases[] = {
       {"", {}},
-      {"\x1A" "a\r\n", {}},
+      {"\x1A"
+       "a\r\n",
+       {}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb\r", {"a", "b"}},
       {"a\r\nb", {"a", "b"}},
       {"a\r\n\r\n", {"a", ""}},
-      {"a\n\rb\r", {"a\n\rb"}},           // CR after a stored LF is stored too
+      {"a\n\rb\r", {"a\n\rb"}},            // CR after a stored LF is stored too
       {"a\n\n\rb\rc", {"a\n\n\rb", "c"}},  // ... also after a run of them
       {"a\nb\nc\n", {"a\nb\nc\n"}},        // LF-only file: one record
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\n\r\nb\r", {"a\n\r\nb"}},  // the LF after a stored CR is stored
       {"a\0b\r\0\nc"s, {"ab", "c"}},
       {"\0"s, {""}},
-      {"a\x1A" "b\r\nc", {"a"}},
+      {"a\x1A"
+       "b\r\nc",
+       {"a"}},
       {"a\r\n\x1A\r\nb", {"a"}},
       {"a\r\x1A", {"a"}},
       {"\t\x7F\xFF\x01 x\r\n", {"\t\x7F\xFF\x01 x"}},

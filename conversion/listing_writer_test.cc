@@ -47,18 +47,23 @@ TEST(ListingWriter, WrapsEntriesAt45Characters) {
        "TOOLS.ZIP A set of small tools for copying, moving and sorting files on floppy disks, "
        "with help texts.",
        TextLines({"TOOLS.ZIP A set of small tools for copying, ",
-                  Indent + "moving and sorting files on floppy disks, ", Indent + "with help texts."})},
+                  Indent + "moving and sorting files on floppy disks, ",
+                  Indent + "with help texts."})},
       {"a long word in the middle is split after 45 letters",
        "LIST.TXT " + Letters52 + " is the index",
-       TextLines({"LIST.TXT ", Indent + Letters52.substr(0, 45), Indent + Letters52.substr(45) + " is the index"})},
+       TextLines({"LIST.TXT ", Indent + Letters52.substr(0, 45),
+                  Indent + Letters52.substr(45) + " is the index"})},
       {"a long last word is written whole", "LIST.TXT Index of file names: " + Letters52,
        TextLines({"LIST.TXT Index of file names: ", Indent + Letters52})},
       {"45 characters stay one line", "NAME " + Digits40, TextLines({"NAME " + Digits40})},
-      {"a short entry keeps its case and trailing space", "readme.txt ", TextLines({"readme.txt "})},
-      {"46 characters give two lines", "NAME " + Digits(41), TextLines({"NAME ", Indent + Digits(41)})},
+      {"a short entry keeps its case and trailing space", "readme.txt ",
+       TextLines({"readme.txt "})},
+      {"46 characters give two lines", "NAME " + Digits(41),
+       TextLines({"NAME ", Indent + Digits(41)})},
       {"the space after a word counts", "NAME " + Digits40 + " x",
        TextLines({"NAME ", Indent + Digits40 + " x"})},
-      {"a trailing space counts", "NAME " + Digits40 + " ", TextLines({"NAME ", Indent + Digits40 + " "})},
+      {"a trailing space counts", "NAME " + Digits40 + " ",
+       TextLines({"NAME ", Indent + Digits40 + " "})},
       {"trailing spaces give a line of spaces", "NAME " + Digits(39) + "   ",
        TextLines({"NAME " + Digits(39) + " ", Repeat(' ', 15)})},
       {"a first word of 44 letters", Repeat('a', 44) + " " + Repeat('b', 10),
@@ -71,9 +76,12 @@ TEST(ListingWriter, WrapsEntriesAt45Characters) {
        TextLines({Repeat('a', 45), Indent + Repeat('a', 45), Indent + Repeat('a', 10) + " x"})},
       {"runs of spaces stay where they fall", "NAME" + Repeat(' ', 60) + "x",
        TextLines({"NAME" + Repeat(' ', 41), Indent + Repeat(' ', 19) + "x"})},
-      {"tabs are word characters", "NAME " + Repeat('\t', 3) + "tab\tseparated\twords\tof\ta\tlong\tdescription",
-       TextLines({"NAME ", Indent + Repeat('\t', 3) + "tab\tseparated\twords\tof\ta\tlong\tdescription"})},
-      {"control bytes are written unchanged", "F.TXT line\rbreak\nand\x1A\x7F\xFF more words to pass 45 more",
+      {"tabs are word characters",
+       "NAME " + Repeat('\t', 3) + "tab\tseparated\twords\tof\ta\tlong\tdescription",
+       TextLines({"NAME ",
+                  Indent + Repeat('\t', 3) + "tab\tseparated\twords\tof\ta\tlong\tdescription"})},
+      {"control bytes are written unchanged",
+       "F.TXT line\rbreak\nand\x1A\x7F\xFF more words to pass 45 more",
        TextLines({"F.TXT line\rbreak\nand\x1A\x7F\xFF more words to pass ", Indent + "45 more"})},
   };
   for (const auto& Case : Cases) {
@@ -120,8 +128,10 @@ std::string WrapWordByWord(std::string_view Text) {
     for (;;) {
       const std::size_t Q = Text.find(' ', Head);
       if (Q == std::string_view::npos) {
-        if (Text.size() > 45) Write(Text.substr(0, Head)), Write(Text.substr(Head));
-        else Write(Text);
+        if (Text.size() > 45)
+          Write(Text.substr(0, Head)), Write(Text.substr(Head));
+        else
+          Write(Text);
         return Listing;
       }
       if (Q + 1 > 45) break;

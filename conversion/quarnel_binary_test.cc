@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+bool Has(const std::string& Text, const std::string& Part) {
+  return Text.find(Part) != std::string::npos;
+}
 
 TEST(QuarnelBinary, MatchesHostNamesWhateverTheirCase) {
   TemporaryArea Area;
@@ -55,7 +57,8 @@ TEST(QuarnelBinary, ANameThatCannotBeProbedEndsWithTheFailureScreen) {
   };
   for (const auto& Case : Cases) {
     TemporaryArea Area;
-    Area.Write("DESCRIPT.ION", std::string("last.txt first\r\n") + Case.Line + "\r\nlast.txt never\r\n");
+    Area.Write("DESCRIPT.ION",
+               std::string("last.txt first\r\n") + Case.Line + "\r\nlast.txt never\r\n");
     Area.Write("last.txt", "");
     const BinaryResult Result = RunQuarnel(Area.Path());
     EXPECT_EQ(Result.ExitCode, 1) << Case.Line;
@@ -92,7 +95,8 @@ TEST(QuarnelBinary, ReadOnlyOutputsAreNotTouched) {
     chmod((Area / "FILESBBS.ERR").c_str(), 0444);
     const BinaryResult Result = RunQuarnel(Area.Path());
     EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 75   Line 1000 ")) << Result.StandardOutput;
+    EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 75   Line 1000 "))
+        << Result.StandardOutput;
     EXPECT_EQ(Area.Read("FILES.BBS"), "");
     EXPECT_EQ(Area.Read("FILESBBS.ERR"), "kept\r\n");
   }
@@ -102,13 +106,15 @@ TEST(QuarnelBinary, AFullDiskIsReportedWhereItSurfaces) {
   {  // the buffer fills during the conversion
     TemporaryArea Area;
     std::string List;
-    for (int I = 0; I < 3000; ++I) List += "a.txt a described file, line " + std::to_string(I) + "\r\n";
+    for (int I = 0; I < 3000; ++I)
+      List += "a.txt a described file, line " + std::to_string(I) + "\r\n";
     Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
     fs::create_symlink("/dev/full", Area / "FILES.BBS");
     const BinaryResult Result = RunQuarnel(Area.Path());
     EXPECT_EQ(Result.ExitCode, 1);
-    EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 61   Line 2020   Dev 0   <Return>===")) << Result.StandardOutput;
+    EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 61   Line 2020   Dev 0   <Return>==="))
+        << Result.StandardOutput;
   }
   {  // a small listing meets the full disk at the closing
     TemporaryArea Area;
@@ -117,7 +123,8 @@ TEST(QuarnelBinary, AFullDiskIsReportedWhereItSurfaces) {
     fs::create_symlink("/dev/full", Area / "FILES.BBS");
     const BinaryResult Result = RunQuarnel(Area.Path());
     EXPECT_EQ(Result.ExitCode, 255);
-    EXPECT_TRUE(Has(Result.StandardOutput, "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n"))
+    EXPECT_TRUE(Has(Result.StandardOutput,
+                    "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n"))
         << Result.StandardOutput;
   }
 }

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <functional>
 #include <sstream>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "conversion/binary_fixture.h"
 
@@ -34,8 +34,10 @@ class TmuxWindow {
  public:
   TmuxWindow(const TemporaryArea& Area, const std::string& Arguments)
       : Area_(Area), Server_("quarnel-test-" + std::to_string(getpid())) {
-    const std::string Script = "export LC_ALL=C.UTF-8; cd '" + Area.Path() + "' && stty -g > stty.before; '" QUARNEL_BINARY "' " +
-                               Arguments + "; echo $? > exit.code; stty -g > stty.now; mv stty.now stty.after; sleep 600";
+    const std::string Script =
+        "export LC_ALL=C.UTF-8; cd '" + Area.Path() +
+        "' && stty -g > stty.before; '" QUARNEL_BINARY "' " + Arguments +
+        "; echo $? > exit.code; stty -g > stty.now; mv stty.now stty.after; sleep 600";
     Tmux("new-session -d -x 80 -y 25 -s quarnel \"" + Script + "\"");
   }
   ~TmuxWindow() { Tmux("kill-server"); }
@@ -50,7 +52,8 @@ class TmuxWindow {
   std::string Row(int Number) const {
     const std::string Text = Screen();
     std::size_t Start = 0;
-    for (int R = 1; R < Number && Start != std::string::npos; ++R) Start = Text.find('\n', Start) + 1;
+    for (int R = 1; R < Number && Start != std::string::npos; ++R)
+      Start = Text.find('\n', Start) + 1;
     return Text.substr(Start, Text.find('\n', Start) - Start);
   }
   void Type(const std::string& Keys) const { Tmux("send-keys -t quarnel " + Keys); }
@@ -71,7 +74,9 @@ bool WaitFor(const std::function<bool()>& Condition) {
   return false;
 }
 
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+bool Has(const std::string& Text, const std::string& Part) {
+  return Text.find(Part) != std::string::npos;
+}
 
 TEST(QuarnelTerminal, ShowsTheFrameCountsDownAndGivesTheTerminalBack) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal tests are skipped";
@@ -119,7 +124,8 @@ TEST(QuarnelTerminal, CtrlCBreaksTheRunAndGivesTheTerminalBack) {
   TmuxWindow Window(Area, "");
   ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Touch any key"); })) << Window.Screen();
   Window.Type("C-c");
-  ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Hit any key to return to system"); })) << Window.Screen();
+  ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Hit any key to return to system"); }))
+      << Window.Screen();
   EXPECT_TRUE(Has(Window.Screen(), "*Break*"));
   EXPECT_FALSE(Window.Ended());
   Window.Type("Enter");

@@ -59,10 +59,8 @@ TEST(RunClockReadRunClock, CountsReadingsAfterMidnightOnFromTheStartDay) {
     float Reading;
   } Cases[] = {
       {23, 59, 30, 0, 86370.0f},  // the start itself
-      {23, 59, 59, 99, 86399.99f},
-      {0, 0, 0, 0, 86400.0f},
-      {0, 0, 10, 50, 86410.5f},
-      {0, 0, 30, 0, 86430.0f},  // the deadline of a start at 23:59:30
+      {23, 59, 59, 99, 86399.99f}, {0, 0, 0, 0, 86400.0f},
+      {0, 0, 10, 50, 86410.5f},    {0, 0, 30, 0, 86430.0f},  // the deadline of a start at 23:59:30
   };
   FakeClock System;
   System.Set(23, 59, 30);

@@ -28,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+bool Has(const std::string& Text, const std::string& Part) {
+  return Text.find(Part) != std::string::npos;
+}
 
 // --- What reaches the terminal.
 
@@ -55,20 +57,22 @@ TerminalScan Scan(const std::string& Bytes, bool Utf8) {
     if (Byte == 0x1B) {
       std::string Shape = "ESC";
       std::size_t End = At + 1;
-      if (End < Bytes.size() && Bytes[End] == '(' && End + 1 < Bytes.size() && Bytes[End + 1] == 'B') {
+      if (End < Bytes.size() && Bytes[End] == '(' && End + 1 < Bytes.size() &&
+          Bytes[End + 1] == 'B') {
         Shape += "(B";
         End += 2;
       } else if (End < Bytes.size() && Bytes[End] == '[') {
         Shape += '[';
         ++End;
-        while (End < Bytes.size() && (std::isdigit(static_cast<unsigned char>(Bytes[End])) || Bytes[End] == ';' ||
-                                      Bytes[End] == '?')) {
+        while (End < Bytes.size() && (std::isdigit(static_cast<unsigned char>(Bytes[End])) ||
+                                      Bytes[End] == ';' || Bytes[End] == '?')) {
           const bool Digit = std::isdigit(static_cast<unsigned char>(Bytes[End]));
           if (!Digit) Shape += Bytes[End];
           if (Digit && Shape.back() != 'N') Shape += 'N';
           ++End;
         }
-        if (End < Bytes.size() && std::string_view("HmlhJK").find(Bytes[End]) != std::string_view::npos) {
+        if (End < Bytes.size() &&
+            std::string_view("HmlhJK").find(Bytes[End]) != std::string_view::npos) {
           Shape += Bytes[End++];
         } else {
           Fault(At, "an unknown control sequence");
@@ -123,15 +127,25 @@ TerminalScan Scan(const std::string& Bytes, bool Utf8) {
 const std::vector<std::string> HostileNames = {
     "\x9b"  // NOLINT(bugprone-suspicious-missing-comma): split to end the hex escape
     "31m.txt",
-    "\x80\x81\x82\x83.\x9d\x9e\x9f", "\x90\x91\x92\x93\x94\x95\x96\x97",
-    "\x98\x99\x9a\x9c", "\x7f\x7f.\x7f", "\xc2\x9b" "2j", "\xc2\x9d" "0.\xc2\x9c", "\xc2\x90q",
-    "\xe2\x80\xae" "txt",
+    "\x80\x81\x82\x83.\x9d\x9e\x9f",
+    "\x90\x91\x92\x93\x94\x95\x96\x97",
+    "\x98\x99\x9a\x9c",
+    "\x7f\x7f.\x7f",
+    "\xc2\x9b"
+    "2j",
+    "\xc2\x9d"
+    "0.\xc2\x9c",
+    "\xc2\x90q",
+    "\xe2\x80\xae"
+    "txt",
 };
 
 // Escapes of every kind a terminal acts on: clearing, moving, titles, the
 // clipboard, device queries, 8-bit forms.
 const std::string Escapes =
-    "\x1b[2J\x1b[H\x1b]0;owned\x07\x1b]52;c;ZWNobwo=\x07\x1bP+q544e\x1b\\\x1b[6n\x9b" "31m\x9d" "0;x\x9c\x1b"
+    "\x1b[2J\x1b[H\x1b]0;owned\x07\x1b]52;c;ZWNobwo=\x07\x1bP+q544e\x1b\\\x1b[6n\x9b"
+    "31m\x9d"
+    "0;x\x9c\x1b"
     "c\x1b[?1049h\x0e\x0f\x08\x7f";
 
 std::string HostileList() {
@@ -142,8 +156,8 @@ std::string HostileList() {
     List += Escapes;
     List += " description\r\n";
   }
-  List += "\x9b\x9b.zip " + Escapes + "\r\n";              // missing: the error list only
-  List += " " + Escapes + "\r\n";                          // invalid: the error list only
+  List += "\x9b\x9b.zip " + Escapes + "\r\n";               // missing: the error list only
+  List += " " + Escapes + "\r\n";                           // invalid: the error list only
   List += "plain.txt\x1b]0;title\x07 " + Escapes + "\r\n";  // refused by the name form: last
   return List;
 }
@@ -167,8 +181,14 @@ std::string Describe(const TerminalScan& Found) {
 TEST(Security, NoByteOfTheAreaReachesTheTerminalAsAControl) {
   // The scan itself tells controls from glyphs.
   EXPECT_FALSE(Scan("a\x1b]0;x\x07", true).Faults.empty());
-  EXPECT_FALSE(Scan("a\xc2\x9b" "31m", true).Faults.empty());
-  EXPECT_FALSE(Scan("a\x9b" "31m", true).Faults.empty());
+  EXPECT_FALSE(Scan("a\xc2\x9b"
+                    "31m",
+                    true)
+                   .Faults.empty());
+  EXPECT_FALSE(Scan("a\x9b"
+                    "31m",
+                    true)
+                   .Faults.empty());
   EXPECT_FALSE(Scan("\xc3\xa9", false).Faults.empty());
   EXPECT_TRUE(Scan("\x1b[1;1H\xe2\x88\x9e\x1b(B\x1b[m\r\n", true).Faults.empty());
   for (const bool Utf8 : {true, false}) {
@@ -201,7 +221,8 @@ TEST(Security, NoByteOfTheAreaReachesTheTerminalAsAControl) {
     const TerminalScan Found = Scan(Result.Output, Utf8);
     EXPECT_TRUE(Found.Faults.empty()) << Describe(Found);
     for (const std::string& Shape : Found.Sequences)
-      EXPECT_TRUE(Own.Sequences.contains(Shape)) << "not one of the program's own sequences: " << Shape;
+      EXPECT_TRUE(Own.Sequences.contains(Shape))
+          << "not one of the program's own sequences: " << Shape;
   }
 }
 
@@ -254,8 +275,8 @@ std::vector<Touched> TouchedPaths(const std::string& Log, const std::string& Wor
     }
     if (Name.empty()) continue;  // a call on the descriptor itself
     const fs::path Full = Name.front() == '/' ? fs::path(Name) : fs::path(Base) / Name;
-    const bool Writing = Has(Arguments, "O_WRONLY") || Has(Arguments, "O_RDWR") || Has(Arguments, "O_CREAT") ||
-                         Has(Arguments, "O_TRUNC");
+    const bool Writing = Has(Arguments, "O_WRONLY") || Has(Arguments, "O_RDWR") ||
+                         Has(Arguments, "O_CREAT") || Has(Arguments, "O_TRUNC");
     Result.push_back({Call, Full.lexically_normal().string(), Writing});
   }
   return Result;
@@ -268,14 +289,16 @@ std::string ReadFile(const std::string& Path) {
   return Content.str();
 }
 
-const char* const TracedCalls = "%file,setuid,setgid,setreuid,setregid,setresuid,setresgid,setgroups,capset,chroot";
+const char* const TracedCalls =
+    "%file,setuid,setgid,setreuid,setregid,setresuid,setresgid,setgroups,capset,chroot";
 // Calls that change the file system or the process's rights: none may show.
 const std::set<std::string> ChangingCalls = {
-    "unlink",  "unlinkat", "rename",   "renameat", "renameat2", "mkdir",    "mkdirat",   "rmdir",
-    "link",    "linkat",   "symlink",  "symlinkat", "chmod",    "fchmodat", "chown",     "lchown",
-    "fchownat", "truncate", "utime",   "utimes",   "utimensat", "futimesat", "mknod",    "mknodat",
-    "setuid",  "setgid",   "setreuid", "setregid", "setresuid", "setresgid", "setgroups", "capset",
-    "chroot",  "mount",    "umount2",  "chdir"};
+    "unlink",    "unlinkat", "rename",    "renameat",  "renameat2", "mkdir",
+    "mkdirat",   "rmdir",    "link",      "linkat",    "symlink",   "symlinkat",
+    "chmod",     "fchmodat", "chown",     "lchown",    "fchownat",  "truncate",
+    "utime",     "utimes",   "utimensat", "futimesat", "mknod",     "mknodat",
+    "setuid",    "setgid",   "setreuid",  "setregid",  "setresuid", "setresgid",
+    "setgroups", "capset",   "chroot",    "mount",     "umount2",   "chdir"};
 
 struct TracedRun {
   GuardedResult Result;
@@ -283,7 +306,8 @@ struct TracedRun {
 };
 
 TracedRun RunTraced(const std::string& Directory, const std::string& LogPath, GuardedRun How = {}) {
-  How.Under({"strace", "-f", "-y", "-qq", "-e", std::string("trace=") + TracedCalls, "-o", LogPath});
+  How.Under(
+      {"strace", "-f", "-y", "-qq", "-e", std::string("trace=") + TracedCalls, "-o", LogPath});
   TracedRun Run{RunGuarded(Directory, How), {}};
   Run.Paths = TouchedPaths(ReadFile(LogPath), Directory);
   return Run;
@@ -302,12 +326,14 @@ std::set<std::string> OwnPathsOutside(const TemporaryArea& Scratch) {
   for (const Touched& Call : Run.Paths) SawList = SawList || Call.Path == Harmless / "DESCRIPT.ION";
   EXPECT_TRUE(SawList) << "the trace shows the opening of the list";
   for (const Touched& Call : Run.Paths)
-    if (!Call.Path.starts_with(Harmless.Path() + "/") && Call.Path != Harmless.Path()) Paths.insert(Call.Path);
+    if (!Call.Path.starts_with(Harmless.Path() + "/") && Call.Path != Harmless.Path())
+      Paths.insert(Call.Path);
   return Paths;
 }
 
 TEST(Security, NoNameReachesOutsideTheArea) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed: what the program opens cannot be watched";
+  if (!HaveStrace())
+    GTEST_SKIP() << "strace is not installed: what the program opens cannot be watched";
   // Outer/area is the file area; Outer/probe and Outer/SECRET.TXT lie beside it.
   TemporaryArea Outer;
   const std::string Area = Outer / "area";
@@ -320,14 +346,38 @@ TEST(Security, NoNameReachesOutsideTheArea) {
   const std::set<std::string> Own = OwnPathsOutside(Outer);
   const std::string OuterDos = Outer.Path();  // the host path, as a DOS name would spell it
   const std::vector<std::string> Names = {
-      "..\\secret.txt",         "../secret.txt",        "..\\probe\\secret.txt", "../probe/secret.txt",
-      "sub\\..\\..\\secret.txt", "C:..\\secret.txt",     "C:\\..\\secret.txt",    "\\..\\secret.txt",
-      "sub/../../probe/secret.txt", "D:\\secret.txt",     "A:secret.txt",          "\\\\server\\share\\x",
-      OuterDos + "/SECRET.TXT", OuterDos + "/probe/secret.txt", "/etc/passwd",   "/dev/null",
-      "/proc/self/environ",     "~root",                "PIPE:",                 "CONS:",
-      "KYBD:",                  "SCRN:",                "LPT1:",                 "COM1:",
-      "NUL",                    "CON",                  "PRN",                   "AUX",
-      "CLOCK$",                 "secret.txt\\..\\..",   "C:",                    "..",
+      "..\\secret.txt",
+      "../secret.txt",
+      "..\\probe\\secret.txt",
+      "../probe/secret.txt",
+      "sub\\..\\..\\secret.txt",
+      "C:..\\secret.txt",
+      "C:\\..\\secret.txt",
+      "\\..\\secret.txt",
+      "sub/../../probe/secret.txt",
+      "D:\\secret.txt",
+      "A:secret.txt",
+      "\\\\server\\share\\x",
+      OuterDos + "/SECRET.TXT",
+      OuterDos + "/probe/secret.txt",
+      "/etc/passwd",
+      "/dev/null",
+      "/proc/self/environ",
+      "~root",
+      "PIPE:",
+      "CONS:",
+      "KYBD:",
+      "SCRN:",
+      "LPT1:",
+      "COM1:",
+      "NUL",
+      "CON",
+      "PRN",
+      "AUX",
+      "CLOCK$",
+      "secret.txt\\..\\..",
+      "C:",
+      "..",
   };
   std::vector<std::future<std::pair<std::string, TracedRun>>> Runs;
   for (std::size_t I = 0; I < Names.size(); ++I) {
@@ -335,7 +385,9 @@ TEST(Security, NoNameReachesOutsideTheArea) {
       const std::string Dir = Outer / ("area" + std::to_string(I));
       fs::create_directories(Dir + "/sub");
       std::ofstream(Dir + "/plain.txt") << "";
-      std::ofstream(Dir + "/DESCRIPT.ION", std::ios::binary) << "plain.txt\r\n" << Names[I] << " listed\r\nplain.txt again\r\n";
+      std::ofstream(Dir + "/DESCRIPT.ION", std::ios::binary)
+          << "plain.txt\r\n"
+          << Names[I] << " listed\r\nplain.txt again\r\n";
       return std::pair(Dir, RunTraced(Dir, Outer / ("trace" + std::to_string(I) + ".log")));
     }));
   }
@@ -347,7 +399,8 @@ TEST(Security, NoNameReachesOutsideTheArea) {
     for (const Touched& Call : Run.Paths) {
       const bool Inside = Call.Path == Dir || Call.Path.starts_with(Dir + "/");
       EXPECT_TRUE(Inside || Own.contains(Call.Path)) << Call.Call << " " << Call.Path;
-      EXPECT_FALSE(Call.Path.starts_with(Outer / "probe") || Call.Path == Outer / "SECRET.TXT") << Call.Call;
+      EXPECT_FALSE(Call.Path.starts_with(Outer / "probe") || Call.Path == Outer / "SECRET.TXT")
+          << Call.Call;
     }
   }
   EXPECT_EQ(ReadFile(Outer / "probe/secret.txt"), "secret");
@@ -355,11 +408,13 @@ TEST(Security, NoNameReachesOutsideTheArea) {
 }
 
 TEST(Security, WritesOnlyItsTwoOutputsWithTheDefaultPermissions) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed: what the program opens cannot be watched";
+  if (!HaveStrace())
+    GTEST_SKIP() << "strace is not installed: what the program opens cannot be watched";
   struct stat Binary {};
   ASSERT_EQ(stat(QUARNEL_BINARY, &Binary), 0);
   EXPECT_EQ(Binary.st_mode & (S_ISUID | S_ISGID), 0u) << "the program is not set-user or set-group";
-  EXPECT_LT(getxattr(QUARNEL_BINARY, "security.capability", nullptr, 0), 0) << "and has no capabilities";
+  EXPECT_LT(getxattr(QUARNEL_BINARY, "security.capability", nullptr, 0), 0)
+      << "and has no capabilities";
 
   TemporaryArea Scratch;
   for (const mode_t Mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
@@ -367,7 +422,8 @@ TEST(Security, WritesOnlyItsTwoOutputsWithTheDefaultPermissions) {
     TemporaryArea Area;
     Area.Write("DESCRIPT.ION", "plain.txt A description\r\ngone.zip\r\n  invalid\r\n");
     Area.Write("plain.txt", "");
-    const TracedRun Run = RunTraced(Area.Path(), Scratch / "write.log", GuardedRun().WithUmask(Mask));
+    const TracedRun Run =
+        RunTraced(Area.Path(), Scratch / "write.log", GuardedRun().WithUmask(Mask));
     ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Describe();
     std::set<std::string> Written;
     for (const Touched& Call : Run.Paths) {

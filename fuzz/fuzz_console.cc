@@ -20,8 +20,14 @@ struct State {
 };
 
 State StateOf(const Console& Screen) {
-  return {{Screen.Page(0), Screen.Page(1)}, Screen.CursorRow(), Screen.CursorColumn(), Screen.Colour(),
-          Screen.WindowTop(),  Screen.WindowBottom(), Screen.WrittenPage(), Screen.ShownPage()};
+  return {{Screen.Page(0), Screen.Page(1)},
+          Screen.CursorRow(),
+          Screen.CursorColumn(),
+          Screen.Colour(),
+          Screen.WindowTop(),
+          Screen.WindowBottom(),
+          Screen.WrittenPage(),
+          Screen.ShownPage()};
 }
 
 bool SameRow(const TextPage& A, const TextPage& B, int Row) { return A.Row(Row) == B.Row(Row); }
@@ -39,15 +45,17 @@ bool SameState(const State& A, const State& B) {
 }
 
 void CheckCursor(const Console& Screen) {
-  Require(Screen.CursorRow() >= 1 && Screen.CursorRow() <= ScreenRows, "the cursor's row on the screen");
+  Require(Screen.CursorRow() >= 1 && Screen.CursorRow() <= ScreenRows,
+          "the cursor's row on the screen");
   Require(Screen.CursorColumn() >= 1 && Screen.CursorColumn() <= ScreenColumns + 1,
           "the cursor's column on the screen, or just past its end");
   Require(Screen.WindowTop() >= 1 && Screen.WindowTop() <= Screen.WindowBottom() &&
               Screen.WindowBottom() <= ScreenRows,
           "the print window on the screen");
-  Require((Screen.CursorRow() >= Screen.WindowTop() && Screen.CursorRow() <= Screen.WindowBottom()) ||
-              Screen.CursorRow() == ScreenRows,
-          "the cursor in the print window or on the last row");
+  Require(
+      (Screen.CursorRow() >= Screen.WindowTop() && Screen.CursorRow() <= Screen.WindowBottom()) ||
+          Screen.CursorRow() == ScreenRows,
+      "the cursor in the print window or on the last row");
   Require(Screen.Colour() >= 0 && Screen.Colour() <= 31, "a colour of the palette");
 }
 
@@ -65,9 +73,7 @@ void CheckPrinted(const State& Before, const Console& Screen) {
   }
 }
 
-int Small(FuzzInput& Input, int Low, int High) {
-  return Low + Input.Byte() % (High - Low + 1);
-}
+int Small(FuzzInput& Input, int Low, int High) { return Low + Input.Byte() % (High - Low + 1); }
 
 std::optional<int> MaybeSmall(FuzzInput& Input, int Low, int High) {
   if (Input.Byte() % 4 == 0) return std::nullopt;
@@ -101,9 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
           break;
         }
         case 1: Screen.SetColour(Small(Input, -2, 33)); break;
-        case 2: Printed = true; Screen.PrintText(Text(Input)); break;
-        case 3: Printed = true; Screen.PrintLine(Text(Input)); break;
-        case 4: Printed = true; Screen.PrintEmptyLine(); break;
+        case 2:
+          Printed = true;
+          Screen.PrintText(Text(Input));
+          break;
+        case 3:
+          Printed = true;
+          Screen.PrintLine(Text(Input));
+          break;
+        case 4:
+          Printed = true;
+          Screen.PrintEmptyLine();
+          break;
         case 5: {
           const int Top = Small(Input, 0, 26);
           Screen.SetPrintWindow(Top, Small(Input, 0, 26));
@@ -123,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         default: Screen.Refresh(); break;
       }
     } catch (const Failure& Raised) {
-      Require(Raised.Code() == FailureCode::IllegalFunctionCall, "a refused operation is failure 5");
+      Require(Raised.Code() == FailureCode::IllegalFunctionCall,
+              "a refused operation is failure 5");
       Require(!Printed, "printing is never refused");
       Require(SameState(Before, StateOf(Screen)), "a refused operation changes nothing");
     }

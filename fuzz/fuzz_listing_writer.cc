@@ -67,7 +67,8 @@ void CheckShapes(const std::string& Line, const std::vector<std::string>& Lines)
     if (I == 0) {
       Require(Body.empty() || Body.front() != ' ', "the first line has no indent");
     } else {
-      Require(Body.compare(0, Indent.size(), Indent) == 0, "a continuation line has 13 spaces in front");
+      Require(Body.compare(0, Indent.size(), Indent) == 0,
+              "a continuation line has 13 spaces in front");
       Body.erase(0, Indent.size());
     }
     Require(!Body.empty(), "no line without a body");

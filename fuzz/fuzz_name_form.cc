@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Path = FullDosPath(Name);
   } catch (const Failure& Raised) {
     const bool OtherDrive = Name.size() >= 2 && Name[1] == ':' && Name[0] != 'C' && Name[0] != 'c';
-    Require(Raised.Code() == (OtherDrive ? FailureCode::DeviceUnavailable : FailureCode::BadFileName),
-            "a name fails with 64, or 68 for another drive");
+    Require(
+        Raised.Code() == (OtherDrive ? FailureCode::DeviceUnavailable : FailureCode::BadFileName),
+        "a name fails with 64, or 68 for another drive");
     return 0;
   }
   Require(Path.size() <= 129, "at most 129 characters");

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Require(Fixture.Files.OpenFileCount() == 0, "every file closed at the end");
   if (!DiskFills) {
     Require(EndsWithLineEnd(Fixture.Files.Content("FILES.BBS")), "the listing holds whole lines");
-    Require(EndsWithLineEnd(Fixture.Files.Content("FILESBBS.ERR")), "the error list holds whole lines");
+    Require(EndsWithLineEnd(Fixture.Files.Content("FILESBBS.ERR")),
+            "the error list holds whole lines");
   }
   const Console& Screen = Fixture.Screen;
   Require(Screen.CursorRow() >= 1 && Screen.CursorRow() <= ScreenRows, "the cursor on the screen");

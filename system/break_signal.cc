@@ -10,7 +10,7 @@ constexpr int StopSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 volatile std::sig_atomic_t BreakSeen = 0;
 volatile std::sig_atomic_t StopSeen = 0;
 struct sigaction PreviousBreak {};
-struct sigaction PreviousStop[3] {};
+struct sigaction PreviousStop[3]{};
 
 extern "C" void NoteBreak(int) { BreakSeen = 1; }
 extern "C" void NoteStop(int Signal) { StopSeen = Signal; }

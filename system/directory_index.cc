@@ -49,11 +49,10 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
   return Index;
 }
 
-std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(
-    std::string_view HostName, unsigned char Type) {
+std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view HostName,
+                                                               unsigned char Type) {
   Entry Made{};
-  if (HostName.empty() || HostName.size() > Made.Key.size())
-    return std::nullopt;
+  if (HostName.empty() || HostName.size() > Made.Key.size()) return std::nullopt;
   for (std::size_t Index = 0; Index < HostName.size(); ++Index) {
     char Byte = HostName[Index];
     if (IsLowerCase(Byte)) {
@@ -64,8 +63,7 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(
   }
   Made.Length = static_cast<unsigned char>(HostName.size());
   Made.Type = Type;
-  if (!IsDosComponent(std::string_view(Made.Key.data(), Made.Length)))
-    return std::nullopt;
+  if (!IsDosComponent(std::string_view(Made.Key.data(), Made.Length))) return std::nullopt;
   return Made;
 }
 
@@ -138,17 +136,14 @@ void DirectoryIndex::Grow() {
 
 std::optional<HostEntry> DirectoryIndex::Find(std::string_view DosPart) const {
   std::array<char, 12> Key{};
-  if (DosPart.empty() || DosPart.size() > Key.size() || Slots_.empty())
-    return std::nullopt;
+  if (DosPart.empty() || DosPart.size() > Key.size() || Slots_.empty()) return std::nullopt;
   std::memcpy(Key.data(), DosPart.data(), DosPart.size());
   const Entry& Found = Slots_[SlotOf(Key)];
   if (Found.Length == 0) return std::nullopt;
   // The key with the lower-case letters given back, eight bytes at a time.
-  const std::uint64_t Front =
-      Load64(Found.Key.data()) | CaseBits[Found.LowerCase & 0xFFu];
-  const std::uint32_t Back =
-      Load32(Found.Key.data() + 8) |
-      Load32(reinterpret_cast<const char*>(&CaseBits[Found.LowerCase >> 8]));
+  const std::uint64_t Front = Load64(Found.Key.data()) | CaseBits[Found.LowerCase & 0xFFu];
+  const std::uint32_t Back = Load32(Found.Key.data() + 8) |
+                             Load32(reinterpret_cast<const char*>(&CaseBits[Found.LowerCase >> 8]));
   HostEntry Host;
   std::memcpy(Host.Name.data(), &Front, sizeof Front);
   std::memcpy(Host.Name.data() + 8, &Back, sizeof Back);

@@ -56,8 +56,7 @@ class DirectoryIndex {
     unsigned char Length;
   };
 
-  static std::optional<Entry> MakeEntry(std::string_view HostName,
-                                        unsigned char Type);
+  static std::optional<Entry> MakeEntry(std::string_view HostName, unsigned char Type);
   // The slot that holds Key, or the empty one where it would go.
   std::size_t SlotOf(const std::array<char, 12>& Key) const;
   void Grow();

@@ -22,15 +22,19 @@ TEST(DirectoryIndexTest, CaseVariantsStandForOnePartAndTheFirstInByteOrderWins) 
     std::string_view Expected;
   };
   const Case Cases[] = {
-      {{{"readme.txt"}, {"ReadMe.TXT"}, {"README.TXT"}}, "README.TXT",
-       "README.TXT"},
+      {{{"readme.txt"}, {"ReadMe.TXT"}, {"README.TXT"}}, "README.TXT", "README.TXT"},
       {{{"README.TXT"}, {"readme.txt"}}, "README.TXT", "README.TXT"},
       {{{"readme.txt"}, {"ReadMe.TXT"}}, "README.TXT", "ReadMe.TXT"},
       {{{"readMe.txt"}, {"Readme.txt"}}, "README.TXT", "Readme.txt"},
       {{{"descript.ion"}}, "DESCRIPT.ION", "descript.ion"},
       {{{"abcdefgh.ijk"}}, "ABCDEFGH.IJK", "abcdefgh.ijk"},
       {{{"aBcDeFgH.iJk"}}, "ABCDEFGH.IJK", "aBcDeFgH.iJk"},
-      {{{"\x81" "ber"}}, "\x81" "BER", "\x81" "ber"},
+      {{{"\x81"
+         "ber"}},
+       "\x81"
+       "BER",
+       "\x81"
+       "ber"},
       // Host names that no DOS part can reach are left out.
       {{{"longfilename.txt"}}, "LONGFILE.NAM", "-"},
       {{{"readme.text"}}, "README.TEX", "-"},
@@ -66,8 +70,8 @@ TEST(DirectoryIndexTest, AddedEntriesAreFoundAndTakePartInTheChoice) {
   Index.Add("FILES.BBS", DT_REG);
   Index.Add("A", DT_DIR);
   Index.Add("Z.TXT", DT_REG);
-  Index.Add("B.TXT", DT_REG);   // Comes before b.txt in byte order.
-  Index.Add("d.TXT", DT_REG);   // Comes before d.txt in byte order.
+  Index.Add("B.TXT", DT_REG);  // Comes before b.txt in byte order.
+  Index.Add("d.TXT", DT_REG);  // Comes before d.txt in byte order.
   Index.Add("not valid.text", DT_REG);
   EXPECT_EQ(HostNameFor(Index, "FILES.BBS"), "FILES.BBS");
   EXPECT_EQ(HostNameFor(Index, "A"), "A");

@@ -29,9 +29,7 @@ constexpr std::array<CharClass, 256> MakeCharClasses() {
 }
 constexpr std::array<CharClass, 256> CharClasses = MakeCharClasses();
 
-CharClass ClassOf(char Byte) {
-  return CharClasses[static_cast<unsigned char>(Byte)];
-}
+CharClass ClassOf(char Byte) { return CharClasses[static_cast<unsigned char>(Byte)]; }
 
 // The bytes that a part may hold, its dot aside: plain and not lower case.
 constexpr std::array<bool, 256> MakeComponentBytes() {
@@ -51,8 +49,7 @@ bool AllComponentBytes(std::string_view Run) {
 }
 
 char UpperCase(char Byte) {
-  return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A')
-                                    : Byte;
+  return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A') : Byte;
 }
 
 // The keyboard opened as a file. The program only ever opens and closes it,
@@ -68,14 +65,12 @@ class KeyboardInput : public InputFile {
 DosDevice DeviceNamed(std::string_view Name) {
   if (Name.size() != 5 || Name[4] != ':') return DosDevice::None;
   char Upper[4];
-  for (std::size_t Index = 0; Index < 4; ++Index)
-    Upper[Index] = UpperCase(Name[Index]);
+  for (std::size_t Index = 0; Index < 4; ++Index) Upper[Index] = UpperCase(Name[Index]);
   std::string_view Word(Upper, 4);
   if (Word == "KYBD") return DosDevice::Keyboard;
   if (Word == "SCRN") return DosDevice::Screen;
   if (Word == "CONS") return DosDevice::Console;
-  if (Word == "LPT1" || Word == "LPT2" || Word == "LPT3")
-    return DosDevice::Printer;
+  if (Word == "LPT1" || Word == "LPT2" || Word == "LPT3") return DosDevice::Printer;
   if (Word == "PIPE") return DosDevice::Pipe;
   if (Word == "COM1" || Word == "COM2") return DosDevice::Serial;
   return DosDevice::None;
@@ -83,17 +78,13 @@ DosDevice DeviceNamed(std::string_view Name) {
 
 std::unique_ptr<InputFile> OpenDeviceForReading(DosDevice Device) {
   switch (Device) {
-    case DosDevice::Keyboard:
-      return std::make_unique<KeyboardInput>();
-    case DosDevice::Pipe:
-      Raise(FailureCode::FeatureRemoved);
+    case DosDevice::Keyboard: return std::make_unique<KeyboardInput>();
+    case DosDevice::Pipe: Raise(FailureCode::FeatureRemoved);
     case DosDevice::Serial:
-    case DosDevice::None:
-      Raise(FailureCode::DeviceUnavailable);
+    case DosDevice::None: Raise(FailureCode::DeviceUnavailable);
     case DosDevice::Screen:
     case DosDevice::Console:
-    case DosDevice::Printer:
-      break;
+    case DosDevice::Printer: break;
   }
   Raise(FailureCode::BadFileMode);
 }
@@ -113,8 +104,7 @@ DosFullPath::DosFullPath(std::string_view Name) {
 
   // The last part is the last non-empty one: trailing separators are ignored.
   std::size_t ContentEnd = Name.size();
-  while (ContentEnd > 0 && ClassOf(Name[ContentEnd - 1]) == Separator)
-    --ContentEnd;
+  while (ContentEnd > 0 && ClassOf(Name[ContentEnd - 1]) == Separator) --ContentEnd;
 
   Text_[0] = 'C';
   Text_[1] = ':';
@@ -141,18 +131,15 @@ DosFullPath::DosFullPath(std::string_view Name) {
   if (Size_ == 2) Text_[Size_++] = '\\';  // The root.
 }
 
-void DosFullPath::AppendPart(std::string_view Part, unsigned Classes,
-                             bool IsLast) {
-  if ((Classes & (1u << Refused)) != 0 ||
-      (IsLast && (Classes & (1u << Wildcard)) != 0))
+void DosFullPath::AppendPart(std::string_view Part, unsigned Classes, bool IsLast) {
+  if ((Classes & (1u << Refused)) != 0 || (IsLast && (Classes & (1u << Wildcard)) != 0))
     Raise(FailureCode::BadFileName);
   // Without a dot, the ninth character begins the extension, which counts
   // as its dot; so a dot after the eighth character is a second one.
   std::size_t DotAt = std::string_view::npos;
   if ((Classes & (1u << Dot)) != 0) {
     DotAt = Part.find('.');
-    if (DotAt == 0 || DotAt > MaxBase ||
-        Part.find('.', DotAt + 1) != std::string_view::npos)
+    if (DotAt == 0 || DotAt > MaxBase || Part.find('.', DotAt + 1) != std::string_view::npos)
       Raise(FailureCode::BadFileName);
   }
   const std::size_t BaseEnd = std::min(DotAt, MaxBase);
@@ -191,19 +178,15 @@ void DosFullPath::RemoveLastPart() {
   LastSeparator_ = Size_ == 2 ? 2 : View().rfind('\\');
 }
 
-std::string FullDosPath(std::string_view Name) {
-  return std::string(DosFullPath(Name).View());
-}
+std::string FullDosPath(std::string_view Name) { return std::string(DosFullPath(Name).View()); }
 
 bool IsDosComponent(std::string_view Name) {
   const std::size_t DotAt = Name.find('.');
   const std::string_view Base = Name.substr(0, DotAt);
   const std::string_view Extension =
-      DotAt == std::string_view::npos ? std::string_view()
-                                      : Name.substr(DotAt + 1);
+      DotAt == std::string_view::npos ? std::string_view() : Name.substr(DotAt + 1);
   if (Base.empty() || Base.size() > MaxBase) return false;
-  if (DotAt != std::string_view::npos &&
-      (Extension.empty() || Extension.size() > MaxExtension))
+  if (DotAt != std::string_view::npos && (Extension.empty() || Extension.size() > MaxExtension))
     return false;
   return AllComponentBytes(Base) && AllComponentBytes(Extension);
 }

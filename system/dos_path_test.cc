@@ -47,7 +47,10 @@ TEST(DosPathTest, FullPathsByTheNameForm) {
       {"\\", "C:\\"},
       {"SUBDIRECTORY\\LONGNAME.TEXT", "C:\\SUBDIREC.TOR\\LONGNAME.TEX"},
       {"*\\X", "C:\\*\\X"},  // Wildcards only matter in the last part.
-      {"\x81" "BER.TXT", "C:\\\x81" "BER.TXT"},
+      {"\x81"
+       "BER.TXT",
+       "C:\\\x81"
+       "BER.TXT"},
       {"\xe4x.txt", "C:\\\xe4X.TXT"},
       {"A B", "C:\\A B"},
       // Failures: 68 for another drive, 64 for a broken name.
@@ -83,8 +86,7 @@ TEST(DosPathTest, RefusedBytesAnywhereInTheName) {
   for (int Byte = 0; Byte < 32; ++Byte) Refused += static_cast<char>(Byte);
   for (char Byte : Refused) {
     for (const std::string& Name : {std::string("AB") + Byte + "C.TXT",
-                             std::string("SUB") + Byte + "\\X",
-                             std::string("X.T") + Byte}) {
+                                    std::string("SUB") + Byte + "\\X", std::string("X.T") + Byte}) {
       EXPECT_EQ(PathOrCode(Name), "64")
           << "byte " << static_cast<int>(static_cast<unsigned char>(Byte));
     }
@@ -164,8 +166,7 @@ TEST(DosPathTest, DeviceNames) {
       {"KYBD:X", DosDevice::None},    {"C:KYBD:", DosDevice::None},
       {"CON", DosDevice::None},       {"README.TXT", DosDevice::None},
   };
-  for (const Case& Each : Cases)
-    EXPECT_EQ(DeviceNamed(Each.Name), Each.Expected) << Each.Name;
+  for (const Case& Each : Cases) EXPECT_EQ(DeviceNamed(Each.Name), Each.Expected) << Each.Name;
 }
 
 std::optional<FailureCode> ReadingFailure(DosDevice Device) {
@@ -189,13 +190,13 @@ TEST(DosPathTest, DevicesOpenedForReading) {
 }
 
 TEST(DosPathTest, ComponentsTheNameFormProduces) {
-  for (std::string_view Name :
-       {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y", "\x81" "BER",  // NOLINT(bugprone-suspicious-missing-comma)
-        "A B"})
+  for (std::string_view Name : {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y",
+                                "\x81"
+                                "BER",  // NOLINT(bugprone-suspicious-missing-comma)
+                                "A B"})
     EXPECT_TRUE(IsDosComponent(Name)) << Name;
-  for (std::string_view Name :
-       {"", "readme.txt", "ABCDEFGHI", "A.ABCD", "A.", ".A", ".", "..",
-        "A.B.C", "A*", "A?", "A:B", "A\tB", "A+B", "A\\B", "A/B"})
+  for (std::string_view Name : {"", "readme.txt", "ABCDEFGHI", "A.ABCD", "A.", ".A", ".", "..",
+                                "A.B.C", "A*", "A?", "A:B", "A\tB", "A+B", "A\\B", "A/B"})
     EXPECT_FALSE(IsDosComponent(Name)) << Name;
 }
 

@@ -48,8 +48,7 @@ class VirtualFileSystem::Input : public InputFile {
 
 class VirtualFileSystem::Output : public OutputFile {
  public:
-  Output(VirtualFileSystem& Files, std::string Path)
-      : Files_(&Files), Path_(std::move(Path)) {
+  Output(VirtualFileSystem& Files, std::string Path) : Files_(&Files), Path_(std::move(Path)) {
     Buffer_.reserve(Files_->OutputBufferSize_);
     Files_->OpenOutputs_.insert(Path_);
     ++Files_->OpenFileCount_;
@@ -101,9 +100,7 @@ VirtualFileSystem::VirtualFileSystem(std::size_t OutputBufferSize)
 
 VirtualFileSystem::~VirtualFileSystem() = default;
 
-const DeviceDetails& VirtualFileSystem::LastDeviceError() const {
-  return DeviceError_;
-}
+const DeviceDetails& VirtualFileSystem::LastDeviceError() const { return DeviceError_; }
 
 std::string VirtualFileSystem::CheckedPath(std::string_view Name) {
   std::string Path = FullDosPath(Name);
@@ -111,62 +108,53 @@ std::string VirtualFileSystem::CheckedPath(std::string_view Name) {
   if (auto Failing = OpenFailures_.find(Path); Failing != OpenFailures_.end())
     Raise(Failing->second);
   std::string Parent = ParentOf(Path);
-  if (Parent != Root && !Directories_.contains(Parent))
-    Raise(FailureCode::PathNotFound);
+  if (Parent != Root && !Directories_.contains(Parent)) Raise(FailureCode::PathNotFound);
   return Path;
 }
 
-std::unique_ptr<InputFile> VirtualFileSystem::OpenIfPresent(
-    std::string_view Name) {
+std::unique_ptr<InputFile> VirtualFileSystem::OpenIfPresent(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
   std::string Path = CheckedPath(Name);
   if (OpenOutputs_.contains(Path)) Raise(FailureCode::FileAlreadyOpen);
-  if (Path == Root || Directories_.contains(Path))
-    Raise(FailureCode::PathFileAccessError);
+  if (Path == Root || Directories_.contains(Path)) Raise(FailureCode::PathFileAccessError);
   auto Found = Files_.find(Path);
   if (Found == Files_.end()) return nullptr;
   return std::make_unique<Input>(*this, Found->second.Content);
 }
 
-std::unique_ptr<OutputFile> VirtualFileSystem::OpenForWriting(
-    std::string_view Name) {
+std::unique_ptr<OutputFile> VirtualFileSystem::OpenForWriting(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);
   std::string Path = CheckedPath(Name);
-  if (Path == Root || Directories_.contains(Path))
-    Raise(FailureCode::PathFileAccessError);
+  if (Path == Root || Directories_.contains(Path)) Raise(FailureCode::PathFileAccessError);
   File& Written = Files_[Path];
   if (Written.ReadOnly) Raise(FailureCode::PathFileAccessError);
   Written.Content.clear();
   return std::make_unique<Output>(*this, std::move(Path));
 }
 
-void VirtualFileSystem::WriteOut(const std::string& Path,
-                                 std::string_view Bytes) {
+void VirtualFileSystem::WriteOut(const std::string& Path, std::string_view Bytes) {
   std::string& Content = Files_[Path].Content;
   auto Limit = WriteLimits_.find(Path);
   if (Limit == WriteLimits_.end()) {
     Content.append(Bytes);
     return;
   }
-  std::size_t Room = Limit->second.Bytes > Content.size()
-                         ? Limit->second.Bytes - Content.size()
-                         : 0;
+  std::size_t Room =
+      Limit->second.Bytes > Content.size() ? Limit->second.Bytes - Content.size() : 0;
   Content.append(Bytes.substr(0, Room));
   if (Bytes.size() > Room) Raise(Limit->second.Code);
 }
 
-void VirtualFileSystem::AddFile(std::string_view Name,
-                                std::string_view Content) {
+void VirtualFileSystem::AddFile(std::string_view Name, std::string_view Content) {
   std::string Path = FullDosPath(Name);
   AddDirectory(ParentOf(Path));
   Files_[Path].Content = Content;
 }
 
 void VirtualFileSystem::AddDirectory(std::string_view Name) {
-  for (std::string Path = FullDosPath(Name); Path != Root;
-       Path = ParentOf(Path))
+  for (std::string Path = FullDosPath(Name); Path != Root; Path = ParentOf(Path))
     Directories_.insert(Path);
 }
 
@@ -178,14 +166,12 @@ void VirtualFileSystem::FailOpen(std::string_view Name, FailureCode Code) {
   OpenFailures_.insert_or_assign(FullDosPath(Name), Code);
 }
 
-void VirtualFileSystem::FailWritesAfter(std::string_view Name,
-                                        std::size_t Bytes, FailureCode Code) {
+void VirtualFileSystem::FailWritesAfter(std::string_view Name, std::size_t Bytes,
+                                        FailureCode Code) {
   WriteLimits_.insert_or_assign(FullDosPath(Name), WriteLimit{Bytes, Code});
 }
 
-void VirtualFileSystem::SetDeviceError(DeviceDetails Details) {
-  DeviceError_ = std::move(Details);
-}
+void VirtualFileSystem::SetDeviceError(DeviceDetails Details) { DeviceError_ = std::move(Details); }
 
 std::string VirtualFileSystem::Content(std::string_view Name) const {
   auto Found = Files_.find(FullDosPath(Name));

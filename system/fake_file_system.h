@@ -42,8 +42,7 @@ class VirtualFileSystem : public FileSystem {
   void FailOpen(std::string_view Name, FailureCode Code);
   // A write-out to Name raises Code when the file would grow past Bytes; the
   // bytes up to Bytes still reach the file, the rest is dropped.
-  void FailWritesAfter(std::string_view Name, std::size_t Bytes,
-                       FailureCode Code);
+  void FailWritesAfter(std::string_view Name, std::size_t Bytes, FailureCode Code);
   // The details that LastDeviceError gives from now on.
   void SetDeviceError(DeviceDetails Details);
 

@@ -41,8 +41,7 @@ TEST(VirtualFileSystemTest, OpeningsFollowTheRulesOfTheRealDisk) {
       {"PIPE:", FailureCode::FeatureRemoved},
   };
   for (const Case& Each : Cases)
-    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }),
-              Each.Expected)
+    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }), Each.Expected)
         << Each.Name;
   EXPECT_EQ(Files.Opened().front(), "C:\\README.TXT");
   EXPECT_EQ(Files.Opened().size(), 7u);  // Not the devices or bad names.
@@ -61,11 +60,10 @@ TEST(VirtualFileSystemTest, OutputIsBufferedAndAFullDiskHitsAtTheWriteOut) {
   File->Write("de");  // Fills the buffer of four.
   EXPECT_EQ(Files.Content("FILES.BBS"), "abcd");
   EXPECT_EQ(FailureOf([&] { File->Write("fghij"); }), FailureCode::DiskFull);
-  EXPECT_EQ(Files.Content("FILES.BBS"), "abcdef");  // Up to the limit.
+  EXPECT_EQ(Files.Content("FILES.BBS"), "abcdef");             // Up to the limit.
   EXPECT_EQ(FailureOf([&] { File->Close(); }), std::nullopt);  // Dropped.
   EXPECT_EQ(Files.OpenFileCount(), 0);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }),
-            std::nullopt);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }), std::nullopt);
 }
 
 TEST(VirtualFileSystemTest, ReadOnlyFileKeepsItsContent) {

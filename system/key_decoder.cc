@@ -27,8 +27,28 @@ struct ScanCodes {
 };
 
 enum class Base {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del
 };
 
 constexpr ScanCodes CodesOf(Base Key) {
@@ -68,15 +88,15 @@ struct NumberedKey {
   int Modifiers;
 };
 constexpr NumberedKey NumberedKeys[] = {
-    {1, Base::Home, 0},       {2, Base::Ins, 0},        {3, Base::Del, 0},
-    {4, Base::End, 0},        {5, Base::PgUp, 0},       {6, Base::PgDn, 0},
-    {7, Base::Home, 0},       {8, Base::End, 0},        {11, Base::F1, 0},
-    {12, Base::F2, 0},        {13, Base::F3, 0},        {14, Base::F4, 0},
-    {15, Base::F5, 0},        {17, Base::F6, 0},        {18, Base::F7, 0},
-    {19, Base::F8, 0},        {20, Base::F9, 0},        {21, Base::F10, 0},
-    {23, Base::F11, 0},       {24, Base::F12, 0},       {25, Base::F3, ShiftBit},
-    {26, Base::F4, ShiftBit}, {28, Base::F5, ShiftBit}, {29, Base::F6, ShiftBit},
-    {31, Base::F7, ShiftBit}, {32, Base::F8, ShiftBit}, {33, Base::F9, ShiftBit},
+    {1, Base::Home, 0},        {2, Base::Ins, 0},        {3, Base::Del, 0},
+    {4, Base::End, 0},         {5, Base::PgUp, 0},       {6, Base::PgDn, 0},
+    {7, Base::Home, 0},        {8, Base::End, 0},        {11, Base::F1, 0},
+    {12, Base::F2, 0},         {13, Base::F3, 0},        {14, Base::F4, 0},
+    {15, Base::F5, 0},         {17, Base::F6, 0},        {18, Base::F7, 0},
+    {19, Base::F8, 0},         {20, Base::F9, 0},        {21, Base::F10, 0},
+    {23, Base::F11, 0},        {24, Base::F12, 0},       {25, Base::F3, ShiftBit},
+    {26, Base::F4, ShiftBit},  {28, Base::F5, ShiftBit}, {29, Base::F6, ShiftBit},
+    {31, Base::F7, ShiftBit},  {32, Base::F8, ShiftBit}, {33, Base::F9, ShiftBit},
     {34, Base::F10, ShiftBit},
 };
 
@@ -118,8 +138,8 @@ std::optional<Base> KeyOfRxvtLetter(char Final) {
 int AltScanCode(unsigned char Byte) {
   constexpr std::string_view Rows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
   constexpr int RowStarts[] = {16, 30, 43};
-  const char Lower = Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte + 32)
-                                                : static_cast<char>(Byte);
+  const char Lower =
+      Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte + 32) : static_cast<char>(Byte);
   for (int Row = 0; Row < 3; ++Row) {
     const std::size_t At = Rows[Row].find(Lower);
     if (At != std::string_view::npos) return RowStarts[Row] + static_cast<int>(At);
@@ -229,22 +249,22 @@ std::pair<std::size_t, char32_t> Utf8Shape(unsigned char Lead) {
 }
 
 constexpr TerminfoKey TerminfoKeyTable[] = {
-    {"kf1", std::string_view("\0;", 2)},  {"kf2", std::string_view("\0<", 2)},
-    {"kf3", std::string_view("\0=", 2)},  {"kf4", std::string_view("\0>", 2)},
-    {"kf5", std::string_view("\0?", 2)},  {"kf6", std::string_view("\0@", 2)},
-    {"kf7", std::string_view("\0A", 2)},  {"kf8", std::string_view("\0B", 2)},
-    {"kf9", std::string_view("\0C", 2)},  {"kf10", std::string_view("\0D", 2)},
+    {"kf1", std::string_view("\0;", 2)},     {"kf2", std::string_view("\0<", 2)},
+    {"kf3", std::string_view("\0=", 2)},     {"kf4", std::string_view("\0>", 2)},
+    {"kf5", std::string_view("\0?", 2)},     {"kf6", std::string_view("\0@", 2)},
+    {"kf7", std::string_view("\0A", 2)},     {"kf8", std::string_view("\0B", 2)},
+    {"kf9", std::string_view("\0C", 2)},     {"kf10", std::string_view("\0D", 2)},
     {"kf11", std::string_view("\0\x85", 2)}, {"kf12", std::string_view("\0\x86", 2)},
-    {"kcuu1", std::string_view("\0H", 2)}, {"kcud1", std::string_view("\0P", 2)},
-    {"kcub1", std::string_view("\0K", 2)}, {"kcuf1", std::string_view("\0M", 2)},
-    {"khome", std::string_view("\0G", 2)}, {"kend", std::string_view("\0O", 2)},
-    {"kpp", std::string_view("\0I", 2)},   {"knp", std::string_view("\0Q", 2)},
-    {"kich1", std::string_view("\0R", 2)}, {"kdch1", std::string_view("\0S", 2)},
+    {"kcuu1", std::string_view("\0H", 2)},   {"kcud1", std::string_view("\0P", 2)},
+    {"kcub1", std::string_view("\0K", 2)},   {"kcuf1", std::string_view("\0M", 2)},
+    {"khome", std::string_view("\0G", 2)},   {"kend", std::string_view("\0O", 2)},
+    {"kpp", std::string_view("\0I", 2)},     {"knp", std::string_view("\0Q", 2)},
+    {"kich1", std::string_view("\0R", 2)},   {"kdch1", std::string_view("\0S", 2)},
     {"kcbt", std::string_view("\0\x0F", 2)}, {"kent", "\r"},
-    {"kLFT", std::string_view("\0K", 2)},  {"kRIT", std::string_view("\0M", 2)},
-    {"kHOM", std::string_view("\0G", 2)},  {"kEND", std::string_view("\0O", 2)},
-    {"kPRV", std::string_view("\0I", 2)},  {"kNXT", std::string_view("\0Q", 2)},
-    {"kIC", std::string_view("\0R", 2)},   {"kDC", std::string_view("\0S", 2)},
+    {"kLFT", std::string_view("\0K", 2)},    {"kRIT", std::string_view("\0M", 2)},
+    {"kHOM", std::string_view("\0G", 2)},    {"kEND", std::string_view("\0O", 2)},
+    {"kPRV", std::string_view("\0I", 2)},    {"kNXT", std::string_view("\0Q", 2)},
+    {"kIC", std::string_view("\0R", 2)},     {"kDC", std::string_view("\0S", 2)},
 };
 
 }  // namespace

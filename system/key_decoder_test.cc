@@ -56,15 +56,28 @@ TEST(KeyDecoderTest, PlainBytes) {
 TEST(KeyDecoderTest, CursorAndEditingKeys) {
   ExpectDecoded({
       // xterm, normal and application cursor mode
-      {"\x1B[A", {Scan(72)}}, {"\x1B[B", {Scan(80)}}, {"\x1B[C", {Scan(77)}},
-      {"\x1B[D", {Scan(75)}}, {"\x1B[H", {Scan(71)}}, {"\x1B[F", {Scan(79)}},
-      {"\x1BOA", {Scan(72)}}, {"\x1BOB", {Scan(80)}}, {"\x1BOC", {Scan(77)}},
-      {"\x1BOD", {Scan(75)}}, {"\x1BOH", {Scan(71)}}, {"\x1BOF", {Scan(79)}},
+      {"\x1B[A", {Scan(72)}},
+      {"\x1B[B", {Scan(80)}},
+      {"\x1B[C", {Scan(77)}},
+      {"\x1B[D", {Scan(75)}},
+      {"\x1B[H", {Scan(71)}},
+      {"\x1B[F", {Scan(79)}},
+      {"\x1BOA", {Scan(72)}},
+      {"\x1BOB", {Scan(80)}},
+      {"\x1BOC", {Scan(77)}},
+      {"\x1BOD", {Scan(75)}},
+      {"\x1BOH", {Scan(71)}},
+      {"\x1BOF", {Scan(79)}},
       // VT220, the Linux console, screen and tmux
-      {"\x1B[1~", {Scan(71)}}, {"\x1B[2~", {Scan(82)}}, {"\x1B[3~", {Scan(83)}},
-      {"\x1B[4~", {Scan(79)}}, {"\x1B[5~", {Scan(73)}}, {"\x1B[6~", {Scan(81)}},
+      {"\x1B[1~", {Scan(71)}},
+      {"\x1B[2~", {Scan(82)}},
+      {"\x1B[3~", {Scan(83)}},
+      {"\x1B[4~", {Scan(79)}},
+      {"\x1B[5~", {Scan(73)}},
+      {"\x1B[6~", {Scan(81)}},
       // rxvt
-      {"\x1B[7~", {Scan(71)}}, {"\x1B[8~", {Scan(79)}},
+      {"\x1B[7~", {Scan(71)}},
+      {"\x1B[8~", {Scan(79)}},
       {"\x1B[Z", {Scan(15)}},  // Shift+Tab
   });
 }
@@ -72,49 +85,97 @@ TEST(KeyDecoderTest, CursorAndEditingKeys) {
 TEST(KeyDecoderTest, FunctionKeys) {
   ExpectDecoded({
       // xterm SS3 and the VT220 numbers
-      {"\x1BOP", {Scan(59)}},   {"\x1BOQ", {Scan(60)}},   {"\x1BOR", {Scan(61)}},
-      {"\x1BOS", {Scan(62)}},   {"\x1B[15~", {Scan(63)}}, {"\x1B[17~", {Scan(64)}},
-      {"\x1B[18~", {Scan(65)}}, {"\x1B[19~", {Scan(66)}}, {"\x1B[20~", {Scan(67)}},
-      {"\x1B[21~", {Scan(68)}}, {"\x1B[23~", {Scan(133)}}, {"\x1B[24~", {Scan(134)}},
+      {"\x1BOP", {Scan(59)}},
+      {"\x1BOQ", {Scan(60)}},
+      {"\x1BOR", {Scan(61)}},
+      {"\x1BOS", {Scan(62)}},
+      {"\x1B[15~", {Scan(63)}},
+      {"\x1B[17~", {Scan(64)}},
+      {"\x1B[18~", {Scan(65)}},
+      {"\x1B[19~", {Scan(66)}},
+      {"\x1B[20~", {Scan(67)}},
+      {"\x1B[21~", {Scan(68)}},
+      {"\x1B[23~", {Scan(133)}},
+      {"\x1B[24~", {Scan(134)}},
       // rxvt and old xterm
-      {"\x1B[11~", {Scan(59)}}, {"\x1B[12~", {Scan(60)}}, {"\x1B[13~", {Scan(61)}},
+      {"\x1B[11~", {Scan(59)}},
+      {"\x1B[12~", {Scan(60)}},
+      {"\x1B[13~", {Scan(61)}},
       {"\x1B[14~", {Scan(62)}},
       // the Linux console
-      {"\x1B[[A", {Scan(59)}},  {"\x1B[[B", {Scan(60)}},  {"\x1B[[C", {Scan(61)}},
-      {"\x1B[[D", {Scan(62)}},  {"\x1B[[E", {Scan(63)}},
+      {"\x1B[[A", {Scan(59)}},
+      {"\x1B[[B", {Scan(60)}},
+      {"\x1B[[C", {Scan(61)}},
+      {"\x1B[[D", {Scan(62)}},
+      {"\x1B[[E", {Scan(63)}},
   });
 }
 
 TEST(KeyDecoderTest, ModifiedKeys) {
   ExpectDecoded({
       // Shift, Ctrl and Alt with F1..F12
-      {"\x1B[1;2P", {Scan(84)}},   {"\x1B[1;2S", {Scan(87)}},   {"\x1B[15;2~", {Scan(88)}},
-      {"\x1B[21;2~", {Scan(93)}},  {"\x1B[1;5P", {Scan(94)}},   {"\x1B[21;5~", {Scan(103)}},
-      {"\x1B[1;3P", {Scan(104)}},  {"\x1B[21;3~", {Scan(113)}}, {"\x1B[23;2~", {Scan(135)}},
-      {"\x1B[24;2~", {Scan(136)}}, {"\x1B[23;5~", {Scan(137)}}, {"\x1B[24;5~", {Scan(138)}},
-      {"\x1B[23;3~", {Scan(139)}}, {"\x1B[24;3~", {Scan(140)}},
+      {"\x1B[1;2P", {Scan(84)}},
+      {"\x1B[1;2S", {Scan(87)}},
+      {"\x1B[15;2~", {Scan(88)}},
+      {"\x1B[21;2~", {Scan(93)}},
+      {"\x1B[1;5P", {Scan(94)}},
+      {"\x1B[21;5~", {Scan(103)}},
+      {"\x1B[1;3P", {Scan(104)}},
+      {"\x1B[21;3~", {Scan(113)}},
+      {"\x1B[23;2~", {Scan(135)}},
+      {"\x1B[24;2~", {Scan(136)}},
+      {"\x1B[23;5~", {Scan(137)}},
+      {"\x1B[24;5~", {Scan(138)}},
+      {"\x1B[23;3~", {Scan(139)}},
+      {"\x1B[24;3~", {Scan(140)}},
       {"\x1BO2P", {Scan(84)}},  // the older SS3 form
       // Ctrl with the cursor and editing keys
-      {"\x1B[1;5D", {Scan(115)}},  {"\x1B[1;5C", {Scan(116)}},  {"\x1B[1;5F", {Scan(117)}},
-      {"\x1B[6;5~", {Scan(118)}},  {"\x1B[1;5H", {Scan(119)}},  {"\x1B[5;5~", {Scan(132)}},
-      {"\x1B[1;5A", {Scan(141)}},  {"\x1B[1;5B", {Scan(145)}},  {"\x1B[2;5~", {Scan(146)}},
-      {"\x1B[3;5~", {Scan(147)}},  {"\x1B[5D", {Scan(115)}},  // older xterm
+      {"\x1B[1;5D", {Scan(115)}},
+      {"\x1B[1;5C", {Scan(116)}},
+      {"\x1B[1;5F", {Scan(117)}},
+      {"\x1B[6;5~", {Scan(118)}},
+      {"\x1B[1;5H", {Scan(119)}},
+      {"\x1B[5;5~", {Scan(132)}},
+      {"\x1B[1;5A", {Scan(141)}},
+      {"\x1B[1;5B", {Scan(145)}},
+      {"\x1B[2;5~", {Scan(146)}},
+      {"\x1B[3;5~", {Scan(147)}},
+      {"\x1B[5D", {Scan(115)}},  // older xterm
       // Alt with them
-      {"\x1B[1;3H", {Scan(151)}},  {"\x1B[1;3A", {Scan(152)}},  {"\x1B[5;3~", {Scan(153)}},
-      {"\x1B[1;3D", {Scan(155)}},  {"\x1B[1;3C", {Scan(157)}},  {"\x1B[1;3F", {Scan(159)}},
-      {"\x1B[1;3B", {Scan(160)}},  {"\x1B[6;3~", {Scan(161)}},  {"\x1B[2;3~", {Scan(162)}},
+      {"\x1B[1;3H", {Scan(151)}},
+      {"\x1B[1;3A", {Scan(152)}},
+      {"\x1B[5;3~", {Scan(153)}},
+      {"\x1B[1;3D", {Scan(155)}},
+      {"\x1B[1;3C", {Scan(157)}},
+      {"\x1B[1;3F", {Scan(159)}},
+      {"\x1B[1;3B", {Scan(160)}},
+      {"\x1B[6;3~", {Scan(161)}},
+      {"\x1B[2;3~", {Scan(162)}},
       {"\x1B[3;3~", {Scan(163)}},
       // Shift alone leaves a cursor key plain; Alt comes before Ctrl, Ctrl
       // before Shift
-      {"\x1B[1;2A", {Scan(72)}},   {"\x1B[3;2~", {Scan(83)}},   {"\x1B[1;7D", {Scan(155)}},
-      {"\x1B[1;6P", {Scan(94)}},   {"\x1B[1;9A", {Scan(152)}},  // Meta as Alt
+      {"\x1B[1;2A", {Scan(72)}},
+      {"\x1B[3;2~", {Scan(83)}},
+      {"\x1B[1;7D", {Scan(155)}},
+      {"\x1B[1;6P", {Scan(94)}},
+      {"\x1B[1;9A", {Scan(152)}},  // Meta as Alt
       // rxvt's endings: $ Shift, ^ Ctrl, @ Ctrl+Shift; shifted F3..F10 as
       // F13..F20; a..d shifted and controlled cursor keys
-      {"\x1B[23$", {Scan(135)}},   {"\x1B[24^", {Scan(138)}},   {"\x1B[11^", {Scan(94)}},
-      {"\x1B[21^", {Scan(103)}},   {"\x1B[7^", {Scan(119)}},    {"\x1B[3$", {Scan(83)}},
-      {"\x1B[11@", {Scan(94)}},    {"\x1B[25~", {Scan(86)}},    {"\x1B[34~", {Scan(93)}},
-      {"\x1B[a", {Scan(72)}},      {"\x1B[d", {Scan(75)}},      {"\x1BOa", {Scan(141)}},
-      {"\x1BOb", {Scan(145)}},     {"\x1BOc", {Scan(116)}},     {"\x1BOd", {Scan(115)}},
+      {"\x1B[23$", {Scan(135)}},
+      {"\x1B[24^", {Scan(138)}},
+      {"\x1B[11^", {Scan(94)}},
+      {"\x1B[21^", {Scan(103)}},
+      {"\x1B[7^", {Scan(119)}},
+      {"\x1B[3$", {Scan(83)}},
+      {"\x1B[11@", {Scan(94)}},
+      {"\x1B[25~", {Scan(86)}},
+      {"\x1B[34~", {Scan(93)}},
+      {"\x1B[a", {Scan(72)}},
+      {"\x1B[d", {Scan(75)}},
+      {"\x1BOa", {Scan(141)}},
+      {"\x1BOb", {Scan(145)}},
+      {"\x1BOc", {Scan(116)}},
+      {"\x1BOd", {Scan(115)}},
   });
 }
 
@@ -136,27 +197,47 @@ TEST(KeyDecoderTest, EveryAltLetterHasItsScanCode) {
 
 TEST(KeyDecoderTest, AltWithDigitsAndSigns) {
   ExpectDecoded({
-      {"\x1B" "1", {Scan(120)}}, {"\x1B" "5", {Scan(124)}}, {"\x1B" "9", {Scan(128)}},
-      {"\x1B" "0", {Scan(129)}}, {"\x1B-", {Scan(130)}},    {"\x1B=", {Scan(131)}},
-      {"\x1B\x7F", {Scan(14)}},  {"\x1B\r", {Scan(28)}},
+      {"\x1B"
+       "1",
+       {Scan(120)}},
+      {"\x1B"
+       "5",
+       {Scan(124)}},
+      {"\x1B"
+       "9",
+       {Scan(128)}},
+      {"\x1B"
+       "0",
+       {Scan(129)}},
+      {"\x1B-", {Scan(130)}},
+      {"\x1B=", {Scan(131)}},
+      {"\x1B\x7F", {Scan(14)}},
+      {"\x1B\r", {Scan(28)}},
       // No Alt code: Escape, then the key by itself
-      {"\x1B!", {"\x1B", "!"}},  {"\x1B\x01", {"\x1B", "\x01"}},
+      {"\x1B!", {"\x1B", "!"}},
+      {"\x1B\x01", {"\x1B", "\x01"}},
   });
 }
 
 TEST(KeyDecoderTest, Utf8CharactersAreOneKeyEach) {
   ExpectDecoded({
-      {"\xC3\xA9", {"\x82"}},            // é
-      {"\xE2\x88\x9E", {"\xEC"}},        // ∞
-      {"\xC3\x9F", {"\xE1"}},            // ß
-      {"\xE2\x96\x91", {"\xB0"}},        // ░
-      {"\xC2\xA0", {"\xFF"}},            // no-break space
-      {"\xC3\xA9" "a\xC3\xBC", {"\x82", "a", "\x81"}},
-      {"\xE2\x82\xAC", {}},              // € is not in the code page
-      {"\xF0\x9F\x98\x80x", {"x"}},      // nor is an emoji, dropped whole
-      {"\xE0\x83\xA9", {}},              // é in an overlong form
-      {"\xC3" "a", {"a"}},               // broken off: the next byte counts
-      {"\x80\xBF" "b", {"b"}},           // stray continuation bytes
+      {"\xC3\xA9", {"\x82"}},      // é
+      {"\xE2\x88\x9E", {"\xEC"}},  // ∞
+      {"\xC3\x9F", {"\xE1"}},      // ß
+      {"\xE2\x96\x91", {"\xB0"}},  // ░
+      {"\xC2\xA0", {"\xFF"}},      // no-break space
+      {"\xC3\xA9"
+       "a\xC3\xBC",
+       {"\x82", "a", "\x81"}},
+      {"\xE2\x82\xAC", {}},          // € is not in the code page
+      {"\xF0\x9F\x98\x80x", {"x"}},  // nor is an emoji, dropped whole
+      {"\xE0\x83\xA9", {}},          // é in an overlong form
+      {"\xC3"
+       "a",
+       {"a"}},  // broken off: the next byte counts
+      {"\x80\xBF"
+       "b",
+       {"b"}},  // stray continuation bytes
   });
 }
 
@@ -168,12 +249,12 @@ TEST(KeyDecoderTest, SeveralKeysInOneRead) {
 TEST(KeyDecoderTest, UnknownSequencesAreDroppedWhole) {
   ExpectDecoded({
       {"\x1B[99~x", {"x"}},
-      {"\x1B[?1;2c", {}},        // a private form, such as a terminal's answer
-      {"\x1B[I\x1B[O", {}},      // focus reports
-      {"\x1B[200~", {}},         // start of a paste
+      {"\x1B[?1;2c", {}},    // a private form, such as a terminal's answer
+      {"\x1B[I\x1B[O", {}},  // focus reports
+      {"\x1B[200~", {}},     // start of a paste
       {"\x1BOz", {}},
       {"\x1B[[Fq", {"q"}},
-      {"\x1B[1;\r", {"\r"}},     // broken off by a control byte: that byte counts
+      {"\x1B[1;\r", {"\r"}},  // broken off by a control byte: that byte counts
       {"\x1B[1;5\x1B[B", {Scan(80)}},
       {"\x1B[\x1BOQ", {Scan(26), Scan(60)}},  // Alt+[, then F2
   });
@@ -235,10 +316,10 @@ TEST(KeyDecoderTest, KeysWaitInOrderUntilTaken) {
 
 TEST(KeyDecoderTest, ExtraBindings) {
   KeyDecoder Decoder({
-      {"\x1B[M", Scan(59)},       // a terminal whose F1 is ESC [ M
-      {"\x1B[A", Scan(141)},      // overrides the built-in Up
-      {"\x1BOPx", Scan(100)},     // longer than the built-in F1
-      {"\x7F", "Q"},              // single bytes keep their meaning
+      {"\x1B[M", Scan(59)},    // a terminal whose F1 is ESC [ M
+      {"\x1B[A", Scan(141)},   // overrides the built-in Up
+      {"\x1BOPx", Scan(100)},  // longer than the built-in F1
+      {"\x7F", "Q"},           // single bytes keep their meaning
   });
   Decoder.Feed("\x1B[M\x1B[A\x7F");
   EXPECT_EQ(TakeAll(Decoder), (std::vector<std::string>{Scan(59), Scan(141), "\b"}));
@@ -257,14 +338,14 @@ TEST(KeyDecoderTest, ExtraBindings) {
 TEST(KeyDecoderTest, TerminfoKeysAgreeWithTheBuiltInSequences) {
   // The strings of a common terminal description for these capabilities.
   const std::map<std::string, std::string> Strings = {
-      {"kf1", "\x1BOP"},     {"kf2", "\x1BOQ"},    {"kf3", "\x1BOR"},    {"kf4", "\x1BOS"},
-      {"kf5", "\x1B[15~"},   {"kf6", "\x1B[17~"},  {"kf7", "\x1B[18~"},  {"kf8", "\x1B[19~"},
-      {"kf9", "\x1B[20~"},   {"kf10", "\x1B[21~"}, {"kf11", "\x1B[23~"}, {"kf12", "\x1B[24~"},
-      {"kcuu1", "\x1BOA"},   {"kcud1", "\x1BOB"},  {"kcub1", "\x1BOD"},  {"kcuf1", "\x1BOC"},
-      {"khome", "\x1BOH"},   {"kend", "\x1BOF"},   {"kpp", "\x1B[5~"},   {"knp", "\x1B[6~"},
-      {"kich1", "\x1B[2~"},  {"kdch1", "\x1B[3~"}, {"kcbt", "\x1B[Z"},   {"kent", "\x1BOM"},
+      {"kf1", "\x1BOP"},     {"kf2", "\x1BOQ"},     {"kf3", "\x1BOR"},     {"kf4", "\x1BOS"},
+      {"kf5", "\x1B[15~"},   {"kf6", "\x1B[17~"},   {"kf7", "\x1B[18~"},   {"kf8", "\x1B[19~"},
+      {"kf9", "\x1B[20~"},   {"kf10", "\x1B[21~"},  {"kf11", "\x1B[23~"},  {"kf12", "\x1B[24~"},
+      {"kcuu1", "\x1BOA"},   {"kcud1", "\x1BOB"},   {"kcub1", "\x1BOD"},   {"kcuf1", "\x1BOC"},
+      {"khome", "\x1BOH"},   {"kend", "\x1BOF"},    {"kpp", "\x1B[5~"},    {"knp", "\x1B[6~"},
+      {"kich1", "\x1B[2~"},  {"kdch1", "\x1B[3~"},  {"kcbt", "\x1B[Z"},    {"kent", "\x1BOM"},
       {"kLFT", "\x1B[1;2D"}, {"kRIT", "\x1B[1;2C"}, {"kHOM", "\x1B[1;2H"}, {"kEND", "\x1B[1;2F"},
-      {"kPRV", "\x1B[5;2~"}, {"kNXT", "\x1B[6;2~"}, {"kIC", "\x1B[2;2~"}, {"kDC", "\x1B[3;2~"},
+      {"kPRV", "\x1B[5;2~"}, {"kNXT", "\x1B[6;2~"}, {"kIC", "\x1B[2;2~"},  {"kDC", "\x1B[3;2~"},
   };
   ASSERT_EQ(TerminfoKeys().size(), Strings.size());
   for (const TerminfoKey& Entry : TerminfoKeys()) {

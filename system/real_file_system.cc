@@ -26,11 +26,9 @@ struct RealFileSystem::SharedState {
   // Asked on every probe. Paths are compared from the end, where those of
   // one directory differ, so that a mismatch is seen at once.
   bool IsOpenForWriting(std::string_view DosPath) const {
-    return std::any_of(
-        OpenOutputs.begin(), OpenOutputs.end(), [&](const std::string& Open) {
-          return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(),
-                            DosPath.rend());
-        });
+    return std::any_of(OpenOutputs.begin(), OpenOutputs.end(), [&](const std::string& Open) {
+      return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(), DosPath.rend());
+    });
   }
   void Forget(const std::string& DosPath) {
     auto Found = std::find(OpenOutputs.begin(), OpenOutputs.end(), DosPath);
@@ -47,8 +45,7 @@ constexpr std::int16_t GeneralFailure = 12;
 constexpr std::size_t OutputBufferSize = 64 * 1024;
 
 // A device error on drive C: (the only disk) and its failure code.
-[[noreturn]] void RaiseDiskError(SharedState& State, std::int16_t DeviceCode,
-                                 FailureCode Code) {
+[[noreturn]] void RaiseDiskError(SharedState& State, std::int16_t DeviceCode, FailureCode Code) {
   State.LastDeviceError = DeviceDetails{DeviceCode, "C:"};
   Raise(Code);
 }
@@ -57,18 +54,13 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
   switch (Error) {
     case EACCES:
     case EPERM:
-    case EISDIR:
-      Raise(FailureCode::PathFileAccessError);
+    case EISDIR: Raise(FailureCode::PathFileAccessError);
     case EMFILE:
-    case ENFILE:
-      Raise(FailureCode::TooManyFiles);
-    case ENOTDIR:
-      Raise(FailureCode::PathNotFound);
+    case ENFILE: Raise(FailureCode::TooManyFiles);
+    case ENOTDIR: Raise(FailureCode::PathNotFound);
     case ETXTBSY:
-    case EBUSY:
-      Raise(FailureCode::PermissionDenied);
-    case EIO:
-      RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
+    case EBUSY: Raise(FailureCode::PermissionDenied);
+    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
     default:  // ENOENT, ELOOP, ENXIO and whatever else refuses the opening.
       Raise(FailureCode::FileNotFound);
   }
@@ -80,17 +72,12 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
     case EMFILE:
     case ENFILE:
     case ENOSPC:  // No room for the new directory entry.
-    case EDQUOT:
-      Raise(FailureCode::TooManyFiles);
-    case EROFS:
-      RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
+    case EDQUOT: Raise(FailureCode::TooManyFiles);
+    case EROFS: RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
     case ETXTBSY:
-    case EBUSY:
-      Raise(FailureCode::PermissionDenied);
-    case EIO:
-      RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    case ENOTDIR:
-      Raise(FailureCode::PathNotFound);
+    case EBUSY: Raise(FailureCode::PermissionDenied);
+    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
+    case ENOTDIR: Raise(FailureCode::PathNotFound);
     default:  // EACCES, EPERM, EISDIR and the rest: access denied.
       Raise(FailureCode::PathFileAccessError);
   }
@@ -101,14 +88,10 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
   switch (Error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      Raise(FailureCode::DiskFull);
-    case EROFS:
-      RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
-    case EIO:
-      RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    default:
-      Raise(FailureCode::PathFileAccessError);
+    case EFBIG: Raise(FailureCode::DiskFull);
+    case EROFS: RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
+    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
+    default: Raise(FailureCode::PathFileAccessError);
   }
 }
 
@@ -116,15 +99,11 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
 [[noreturn]] void RaiseForListing(int Error, SharedState& State) {
   switch (Error) {
     case EACCES:
-    case EPERM:
-      Raise(FailureCode::PathFileAccessError);
+    case EPERM: Raise(FailureCode::PathFileAccessError);
     case EMFILE:
-    case ENFILE:
-      Raise(FailureCode::TooManyFiles);
-    case EIO:
-      RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    default:
-      Raise(FailureCode::PathNotFound);
+    case ENFILE: Raise(FailureCode::TooManyFiles);
+    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
+    default: Raise(FailureCode::PathNotFound);
   }
 }
 
@@ -161,8 +140,7 @@ class SpareBlock {
 
 class RealInputFile : public InputFile {
  public:
-  RealInputFile(int Fd, std::shared_ptr<SharedState> State)
-      : Fd_(Fd), State_(std::move(State)) {}
+  RealInputFile(int Fd, std::shared_ptr<SharedState> State) : Fd_(Fd), State_(std::move(State)) {}
   ~RealInputFile() override { Close(); }
 
   static void* operator new(std::size_t Size) {
@@ -189,8 +167,7 @@ class RealInputFile : public InputFile {
         if (const int Signal = BreakSignalWatch::TakeStop()) throw BreakRequested{Signal};
         continue;
       }
-      if (errno == EIO)
-        RaiseDiskError(*State_, GeneralFailure, FailureCode::DeviceIoError);
+      if (errno == EIO) RaiseDiskError(*State_, GeneralFailure, FailureCode::DeviceIoError);
       Raise(FailureCode::DeviceIoError);
     }
   }
@@ -212,8 +189,7 @@ thread_local SpareBlock RealInputFile::Spare;
 
 class RealOutputFile : public OutputFile {
  public:
-  RealOutputFile(int Fd, std::shared_ptr<SharedState> State,
-                 std::string DosPath)
+  RealOutputFile(int Fd, std::shared_ptr<SharedState> State, std::string DosPath)
       : Fd_(Fd),
         State_(std::move(State)),
         DosPath_(std::move(DosPath)),
@@ -299,9 +275,7 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view Path) {
   return {Path.substr(0, Last), Path.substr(Last + 1)};
 }
 
-bool IsLinkOrUnknown(unsigned char Type) {
-  return Type == DT_LNK || Type == DT_UNKNOWN;
-}
+bool IsLinkOrUnknown(unsigned char Type) { return Type == DT_LNK || Type == DT_UNKNOWN; }
 
 }  // namespace
 
@@ -313,15 +287,11 @@ RealFileSystem::~RealFileSystem() {
   if (RootFd_ >= 0) close(RootFd_);
 }
 
-const DeviceDetails& RealFileSystem::LastDeviceError() const {
-  return State_->LastDeviceError;
-}
+const DeviceDetails& RealFileSystem::LastDeviceError() const { return State_->LastDeviceError; }
 
-RealFileSystem::Directory& RealFileSystem::DirectoryAt(
-    std::string_view DosPath) {
+RealFileSystem::Directory& RealFileSystem::DirectoryAt(std::string_view DosPath) {
   if (DosPath.size() == 2 && Root_ != nullptr) return *Root_;  // "C:"
-  if (auto Found = Directories_.find(DosPath); Found != Directories_.end())
-    return Found->second;
+  if (auto Found = Directories_.find(DosPath); Found != Directories_.end()) return Found->second;
   if (DosPath.find('\\') == std::string_view::npos) {
     if (RootFd_ < 0) Raise(FailureCode::PathNotFound);
     Root_ = &ReadDirectory(DosPath, "");
@@ -331,16 +301,14 @@ RealFileSystem::Directory& RealFileSystem::DirectoryAt(
   Directory& Parent = DirectoryAt(ParentPath);
   std::optional<HostEntry> Entry = Parent.Index.Find(Part);
   if (!Entry || !IsDirectory(Parent, *Entry)) Raise(FailureCode::PathNotFound);
-  return ReadDirectory(DosPath,
-                       Parent.HostPrefix + Entry->Name.data() + '/');
+  return ReadDirectory(DosPath, Parent.HostPrefix + Entry->Name.data() + '/');
 }
 
-RealFileSystem::Directory& RealFileSystem::ReadDirectory(
-    std::string_view DosPath, std::string HostPrefix) {
+RealFileSystem::Directory& RealFileSystem::ReadDirectory(std::string_view DosPath,
+                                                         std::string HostPrefix) {
   int Fd = RootFd_;
   if (!HostPrefix.empty()) {
-    Fd = OpenAt(RootFd_, HostPrefix.c_str(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Fd = OpenAt(RootFd_, HostPrefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd < 0) RaiseForListing(errno, *State_);
   }
   std::optional<DirectoryIndex> Index = DirectoryIndex::Read(Fd);
@@ -349,8 +317,7 @@ RealFileSystem::Directory& RealFileSystem::ReadDirectory(
   if (!Index) RaiseForListing(Error, *State_);
   ++DirectoryReads_;
   return Directories_
-      .emplace(std::string(DosPath),
-               Directory{std::move(HostPrefix), std::move(*Index)})
+      .emplace(std::string(DosPath), Directory{std::move(HostPrefix), std::move(*Index)})
       .first->second;
 }
 
@@ -368,23 +335,19 @@ const char* HostPathOf(const std::string& HostPrefix, const HostEntry& Entry,
 
 }  // namespace
 
-bool RealFileSystem::IsDirectory(const Directory& Parent,
-                                 const HostEntry& Entry) const {
+bool RealFileSystem::IsDirectory(const Directory& Parent, const HostEntry& Entry) const {
   if (!IsLinkOrUnknown(Entry.Type)) return Entry.Type == DT_DIR;
   std::string Storage;
   struct stat Status;
-  return fstatat(RootFd_, HostPathOf(Parent.HostPrefix, Entry, Storage),
-                 &Status, 0) == 0 &&
+  return fstatat(RootFd_, HostPathOf(Parent.HostPrefix, Entry, Storage), &Status, 0) == 0 &&
          S_ISDIR(Status.st_mode);
 }
 
-std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(
-    std::string_view Name) {
+std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
   const DosFullPath Path(Name);
-  if (State_->IsOpenForWriting(Path.View()))
-    Raise(FailureCode::FileAlreadyOpen);
+  if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
   Directory& Parent = DirectoryAt(Path.Directory());
   const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
@@ -398,14 +361,12 @@ std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(
   if (Fd < 0) RaiseForReading(errno, *State_);
   auto File = std::make_unique<RealInputFile>(Fd, State_);
   struct stat Status;
-  if (IsLinkOrUnknown(Entry->Type) && fstat(Fd, &Status) == 0 &&
-      S_ISDIR(Status.st_mode))
+  if (IsLinkOrUnknown(Entry->Type) && fstat(Fd, &Status) == 0 && S_ISDIR(Status.st_mode))
     Raise(FailureCode::PathFileAccessError);  // File closes the descriptor.
   return File;
 }
 
-std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(
-    std::string_view Name) {
+std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);
   const DosFullPath Path(Name);
@@ -421,18 +382,15 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(
     // No write bit at all is the read-only attribute, which binds root too;
     // it is checked before the emptying opening touches the file.
     struct stat Status;
-    if (fstatat(RootFd_, HostPath, &Status, 0) != 0)
-      RaiseForWriting(errno, *State_);
+    if (fstatat(RootFd_, HostPath, &Status, 0) != 0) RaiseForWriting(errno, *State_);
     if (S_ISDIR(Status.st_mode) || (Status.st_mode & 0222) == 0)
       Raise(FailureCode::PathFileAccessError);
-    Fd = OpenAt(RootFd_, HostPath,
-                O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    Fd = OpenAt(RootFd_, HostPath, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } else {
     Storage = Parent.HostPrefix;
     Storage += Part;
     Fd = OpenAt(RootFd_, Storage.c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
-                0666);
+                O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (Fd >= 0) Parent.Index.Add(Part, DT_REG);
   }
   // Opened without blocking, so that a FIFO without a reader cannot hold
@@ -440,8 +398,7 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(
   // no file either. Writes then block as usual.
   if (Fd < 0) RaiseForWriting(errno, *State_);
   struct stat Opened;
-  if (fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) ||
-      S_ISSOCK(Opened.st_mode)) {
+  if (fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) || S_ISSOCK(Opened.st_mode)) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
   }

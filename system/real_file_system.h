@@ -70,8 +70,7 @@ class RealFileSystem : public FileSystem {
 
   int RootFd_;
   int DirectoryReads_ = 0;
-  std::unordered_map<std::string, Directory, StringHash, std::equal_to<>>
-      Directories_;
+  std::unordered_map<std::string, Directory, StringHash, std::equal_to<>> Directories_;
   Directory* Root_ = nullptr;  // In Directories_ once read; entries stay put.
   std::shared_ptr<SharedState> State_;
 };

@@ -132,8 +132,7 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
   };
   RealFileSystem Files(Root_.string());
   for (const Case& Each : Cases)
-    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }),
-              Each.Expected)
+    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }), Each.Expected)
         << Each.Name;
   EXPECT_EQ(Files.LastDeviceError().Code, 0);
   EXPECT_EQ(Files.LastDeviceError().Name, "");
@@ -148,8 +147,7 @@ TEST_F(RealFileSystemTest, EachDirectoryIsListedOnce) {
   RealFileSystem Files(Root_.string());
   for (int Number = 0; Number < 300; ++Number)
     Files.OpenForReading("F" + std::to_string(Number) + ".TXT")->Close();
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("MISSING"); }),
-            FailureCode::FileNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("MISSING"); }), FailureCode::FileNotFound);
   EXPECT_EQ(Files.DirectoryReads(), 1);
   for (int Number = 0; Number < 300; ++Number)
     Files.OpenForReading("SUB\\G" + std::to_string(Number))->Close();
@@ -205,8 +203,7 @@ TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
             FailureCode::PathFileAccessError);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("NODIR\\FILES.BBS"); }),
             FailureCode::PathNotFound);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }),
-            FailureCode::BadFileMode);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }), FailureCode::BadFileMode);
 }
 
 TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
@@ -219,8 +216,7 @@ TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
   File->Close();
   EXPECT_EQ(HostNames(), std::vector<std::string>{"FILES.BBS"});
   EXPECT_EQ(ReadHost("FILES.BBS"), "line\r\n");
-  EXPECT_EQ(fs::status(Root_ / "FILES.BBS").permissions(),
-            fs::perms(0640));
+  EXPECT_EQ(fs::status(Root_ / "FILES.BBS").permissions(), fs::perms(0640));
   // The index knows the new file without listing the directory again.
   EXPECT_EQ(ReadDos(Files, "FILES.BBS"), "line\r\n");
   EXPECT_EQ(Files.DirectoryReads(), 1);
@@ -260,8 +256,7 @@ TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
             std::nullopt);  // No longer open for writing.
 
   std::unique_ptr<OutputFile> Large = Files.OpenForWriting("FILES.BBS");
-  EXPECT_EQ(FailureOf([&] { Large->Write(std::string(70000, 'x')); }),
-            FailureCode::DiskFull);
+  EXPECT_EQ(FailureOf([&] { Large->Write(std::string(70000, 'x')); }), FailureCode::DiskFull);
   // What could not be written is dropped, so closing has nothing to fail on.
   EXPECT_EQ(FailureOf([&] { Large->Close(); }), std::nullopt);
   EXPECT_EQ(Files.LastDeviceError().Code, 0);
@@ -270,19 +265,14 @@ TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
 TEST_F(RealFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
   RealFileSystem Files(Root_.string());
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
-  for (std::string_view Name :
-       {"FILES.BBS", ".\\FILES.BBS", "files.bbsx", "C:/FILES.BBS"})
-    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Name); }),
-              FailureCode::FileAlreadyOpen)
-        << Name;
+  for (std::string_view Name : {"FILES.BBS", ".\\FILES.BBS", "files.bbsx", "C:/FILES.BBS"})
+    EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Name); }), FailureCode::FileAlreadyOpen) << Name;
   Listing->Close();
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading(".\\FILES.BBS"); }),
-            std::nullopt);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading(".\\FILES.BBS"); }), std::nullopt);
 
   Listing = Files.OpenForWriting("FILES.BBS");
   Listing.reset();  // Dropped unclosed: closed all the same.
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }),
-            std::nullopt);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }), std::nullopt);
 }
 
 TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
@@ -297,10 +287,8 @@ TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
   rlimit Tight = Saved;
   Tight.rlim_cur = static_cast<rlim_t>(Lowest);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &Tight), 0);
-  std::optional<FailureCode> Reading =
-      FailureOf([&] { Files.OpenForReading("README.TXT"); });
-  std::optional<FailureCode> Writing =
-      FailureOf([&] { Files.OpenForWriting("FILES.BBS"); });
+  std::optional<FailureCode> Reading = FailureOf([&] { Files.OpenForReading("README.TXT"); });
+  std::optional<FailureCode> Writing = FailureOf([&] { Files.OpenForWriting("FILES.BBS"); });
   setrlimit(RLIMIT_NOFILE, &Saved);
   EXPECT_EQ(Reading, FailureCode::TooManyFiles);
   EXPECT_EQ(Writing, FailureCode::TooManyFiles);
@@ -308,10 +296,8 @@ TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
 
 TEST_F(RealFileSystemTest, UnopenableRootIsPathNotFound) {
   RealFileSystem Files((Root_ / "missing").string());
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("README.TXT"); }),
-            FailureCode::PathNotFound);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
-            FailureCode::PathNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("README.TXT"); }), FailureCode::PathNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }), FailureCode::PathNotFound);
 }
 
 }  // namespace

@@ -205,7 +205,9 @@ std::unique_ptr<TerminalDisplay::Sequences> TerminalDisplay::ReadSequences() {
   return Terminal;
 }
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd) { return Open(Fd, DefaultOptions()); }
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd) {
+  return Open(Fd, DefaultOptions());
+}
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd, const Options& With) {
   if (!::isatty(Fd)) return nullptr;
@@ -367,7 +369,8 @@ void TerminalDisplay::MoveTo(int Row, int Column, const CellRow& Cells) {
 void TerminalDisplay::Put(const Cell& C, int Row, int Column) {
   const int Colour = C.Colour & 31;
   if (Colour != Colour_ && (!ShowsBlank(C.Character) || Colour_ == UnknownColour)) {
-    Frame_ += Terminal_->ColourChange[static_cast<unsigned>(Colour_)][static_cast<unsigned>(Colour)];
+    Frame_ +=
+        Terminal_->ColourChange[static_cast<unsigned>(Colour_)][static_cast<unsigned>(Colour)];
     Colour_ = Colour;
   }
   if (Utf8_) {

@@ -79,14 +79,14 @@ class TerminalDisplay : public Display {
   // without padding.
   struct Sequences {
     std::array<std::string, ScreenRows * ScreenColumns> CursorTo;  // row-major
-    std::string CursorBelowFrame;  // row 26, column 1
+    std::string CursorBelowFrame;                                  // row 26, column 1
     std::string HideCursor;
     std::string ShowCursor;
     std::string Plain;  // sgr0
     // From colour A (or 32: unknown) to colour B, 0-31.
     std::array<std::array<std::string, 32>, 33> ColourChange;
     bool AutoMarginScrolls = false;  // writing the last cell scrolls
-    int Rows = ScreenRows;  // as described, when the terminal does not say
+    int Rows = ScreenRows;           // as described, when the terminal does not say
     int Columns = ScreenColumns;
   };
 
@@ -120,18 +120,18 @@ class TerminalDisplay : public Display {
 
   int Rows_ = ScreenRows;
   int Columns_ = ScreenColumns;
-  bool Started_ = false;   // the first frame has gone out
+  bool Started_ = false;  // the first frame has gone out
   bool Finished_ = false;
-  bool Broken_ = false;    // the terminal refused a write
-  bool Dirty_ = false;     // the page may differ from what was drawn
-  bool Full_ = true;       // what the terminal shows is unknown
-  int Bells_ = 0;          // BELs waiting for the next frame
+  bool Broken_ = false;  // the terminal refused a write
+  bool Dirty_ = false;   // the page may differ from what was drawn
+  bool Full_ = true;     // what the terminal shows is unknown
+  int Bells_ = 0;        // BELs waiting for the next frame
 
   // What the terminal shows, as far as it is known.
   std::array<CellRow, ScreenRows> Drawn_{};
-  int CursorRow_ = -1;     // 0-based; -1 unknown
+  int CursorRow_ = -1;  // 0-based; -1 unknown
   int CursorColumn_ = -1;
-  int Colour_ = 32;        // 32: unknown
+  int Colour_ = 32;  // 32: unknown
 
   std::string Frame_;
 };

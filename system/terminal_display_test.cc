@@ -115,7 +115,9 @@ class ScreenModel {
   };
 
   ScreenModel(int Rows, int Columns, bool Utf8)
-      : Rows_(Rows), Columns_(Columns), Utf8_(Utf8),
+      : Rows_(Rows),
+        Columns_(Columns),
+        Utf8_(Utf8),
         Places_(static_cast<std::size_t>(Rows * Columns)) {}
 
   void Feed(const std::string& Bytes) {
@@ -123,10 +125,12 @@ class ScreenModel {
   }
 
   const Place& At(int Row, int Column) const {
-    return Places_[static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column)];
+    return Places_[static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns_) +
+                   static_cast<std::size_t>(Column)];
   }
   bool Written(int Row, int Column) const {
-    return WrittenAt_[static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column)];
+    return WrittenAt_[static_cast<std::size_t>(Row) * static_cast<std::size_t>(Columns_) +
+                      static_cast<std::size_t>(Column)];
   }
   int CursorRow() const { return Row_; }
   int CursorColumn() const { return Column_; }
@@ -264,10 +268,12 @@ class ScreenModel {
       Faults_.push_back("written outside the screen");
       return;
     }
-    Place& Target = Places_[static_cast<std::size_t>(Row_) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column_)];
+    Place& Target = Places_[static_cast<std::size_t>(Row_) * static_cast<std::size_t>(Columns_) +
+                            static_cast<std::size_t>(Column_)];
     Target = Pen_;
     Target.Glyph = Glyph;
-    WrittenAt_[static_cast<std::size_t>(Row_) * static_cast<std::size_t>(Columns_) + static_cast<std::size_t>(Column_)] = true;
+    WrittenAt_[static_cast<std::size_t>(Row_) * static_cast<std::size_t>(Columns_) +
+               static_cast<std::size_t>(Column_)] = true;
     ++Column_;  // past the margin the next character would be a fault
   }
 
@@ -298,8 +304,8 @@ TextPage EveryCharacterPage() {
   for (int Row = 1; Row <= ScreenRows; ++Row) {
     for (int Column = 1; Column <= ScreenColumns; ++Column) {
       const int Index = (Row - 1) * ScreenColumns + Column - 1;
-      Page.At(Row, Column) = Cell{static_cast<std::uint8_t>(Index % 256),
-                                  static_cast<std::uint8_t>((Index / 7) % 32)};
+      Page.At(Row, Column) =
+          Cell{static_cast<std::uint8_t>(Index % 256), static_cast<std::uint8_t>((Index / 7) % 32)};
     }
   }
   return Page;
@@ -447,17 +453,27 @@ TEST_F(TerminalDisplayTest, PaletteColoursBecomeTheTerminalsColours) {
     bool Blink;
   };
   const Case Cases[] = {
-      {"xterm-256color", 0, 0, false, false},  {"xterm-256color", 1, 4, false, false},
-      {"xterm-256color", 2, 2, false, false},  {"xterm-256color", 3, 6, false, false},
-      {"xterm-256color", 4, 1, false, false},  {"xterm-256color", 5, 5, false, false},
-      {"xterm-256color", 6, 3, false, false},  {"xterm-256color", 7, 7, false, false},
-      {"xterm-256color", 8, 8, false, false},  {"xterm-256color", 9, 12, false, false},
-      {"xterm-256color", 11, 14, false, false}, {"xterm-256color", 12, 9, false, false},
-      {"xterm-256color", 14, 11, false, false}, {"xterm-256color", 15, 15, false, false},
-      {"xterm-256color", 20, 1, false, true},  {"xterm-256color", 30, 11, false, true},
+      {"xterm-256color", 0, 0, false, false},
+      {"xterm-256color", 1, 4, false, false},
+      {"xterm-256color", 2, 2, false, false},
+      {"xterm-256color", 3, 6, false, false},
+      {"xterm-256color", 4, 1, false, false},
+      {"xterm-256color", 5, 5, false, false},
+      {"xterm-256color", 6, 3, false, false},
+      {"xterm-256color", 7, 7, false, false},
+      {"xterm-256color", 8, 8, false, false},
+      {"xterm-256color", 9, 12, false, false},
+      {"xterm-256color", 11, 14, false, false},
+      {"xterm-256color", 12, 9, false, false},
+      {"xterm-256color", 14, 11, false, false},
+      {"xterm-256color", 15, 15, false, false},
+      {"xterm-256color", 20, 1, false, true},
+      {"xterm-256color", 30, 11, false, true},
       // Eight colours: the bright ones are bold.
-      {"xterm", 4, 1, false, false},           {"xterm", 11, 6, true, false},
-      {"xterm", 14, 3, true, false},           {"xterm", 7, 7, false, false},
+      {"xterm", 4, 1, false, false},
+      {"xterm", 11, 6, true, false},
+      {"xterm", 14, 3, true, false},
+      {"xterm", 7, 7, false, false},
       {"xterm", 31, 7, true, true},
   };
   for (const Case& C : Cases) {
@@ -496,7 +512,8 @@ TEST_F(TerminalDisplayTest, AColourIsSentOnlyWhenItChanges) {
   const std::string Sent = Tty.Take();
   auto Count = [&](const std::string& What) {
     std::size_t N = 0;
-    for (std::size_t At = Sent.find(What); At != std::string::npos; At = Sent.find(What, At + 1)) ++N;
+    for (std::size_t At = Sent.find(What); At != std::string::npos; At = Sent.find(What, At + 1))
+      ++N;
     return N;
   };
   EXPECT_EQ(Count("\033[31m"), 1u);
@@ -677,9 +694,9 @@ TEST_F(TerminalDisplayTest, OpenRefusesWhatCannotShowTheScreen) {
     const char* Term;
     bool Opens;
   };
-  const Case Cases[] = {{"dumb", false},           {nullptr, false}, {"", false},
-                        {"no-such-terminal", false}, {"vt100", true},  {"linux", true},
-                        {"xterm", true}};
+  const Case Cases[] = {
+      {"dumb", false}, {nullptr, false}, {"", false},    {"no-such-terminal", false},
+      {"vt100", true}, {"linux", true},  {"xterm", true}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Term ? C.Term : "unset");
     ScopedEnvironment Terminal("TERM", C.Term);

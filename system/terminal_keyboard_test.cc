@@ -92,7 +92,9 @@ TEST_F(TerminalKeyboardTest, NothingTypedGivesNoKey) {
 TEST_F(TerminalKeyboardTest, KeysArriveInOrder) {
   TerminalKeyboard Keys(Slave_);
   Type("a\x1B[A\r");
-  Type("\x1BOP\x7F\xE2\x88\x9E" "b");
+  Type(
+      "\x1BOP\x7F\xE2\x88\x9E"
+      "b");
   EXPECT_EQ(Collect(Keys, 7),
             (std::vector<std::string>{"a", Scan(72), "\r", Scan(59), "\b", "\xEC", "b"}));
   EXPECT_EQ(Keys.PollKey(), "");

@@ -23,7 +23,7 @@ struct SessionState {
   int InputFd = -1;
   termios Found{};
   termios Keys{};
-  struct sigaction PreviousFatal[FatalCount]{};
+  struct sigaction PreviousFatal[FatalCount] {};
   struct sigaction PreviousResize {};
   struct sigaction PreviousSuspend {};
   struct sigaction OwnSuspend {};
@@ -98,7 +98,8 @@ void InstallHandlers() {
   Fatal.sa_sigaction = GiveBackAndCrash;
   Fatal.sa_flags = SA_SIGINFO;
   sigemptyset(&Fatal.sa_mask);
-  for (int I = 0; I < FatalCount; ++I) ::sigaction(FatalSignals[I], &Fatal, &State.PreviousFatal[I]);
+  for (int I = 0; I < FatalCount; ++I)
+    ::sigaction(FatalSignals[I], &Fatal, &State.PreviousFatal[I]);
 
   struct sigaction Resize {};
   Resize.sa_handler = NoteResize;
@@ -119,7 +120,8 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-  for (int I = 0; I < FatalCount; ++I) ::sigaction(FatalSignals[I], &State.PreviousFatal[I], nullptr);
+  for (int I = 0; I < FatalCount; ++I)
+    ::sigaction(FatalSignals[I], &State.PreviousFatal[I], nullptr);
   ::sigaction(SIGWINCH, &State.PreviousResize, nullptr);
   if (State.SuspendWatched) ::sigaction(SIGTSTP, &State.PreviousSuspend, nullptr);
 }

@@ -170,11 +170,13 @@ TEST_F(TerminalSessionTest, ACrashGivesTheTerminalBackAndStillEndsTheProcess) {
       {"raised", [] { std::raise(SIGSEGV); }, SIGSEGV},
       {"abort", [] { std::abort(); }, SIGABRT},
       {"bus error", [] { std::raise(SIGBUS); }, SIGBUS},
-      {"fault", [] {
+      {"fault",
+       [] {
          // A real fault, whose instruction runs again after the handler.
          void* Page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
          *static_cast<volatile int*>(Page) = 1;
-       }, SIGSEGV},
+       },
+       SIGSEGV},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -42,7 +42,8 @@ void SoundTone(int TerminalFd, bool LinuxConsole, int Hertz, double Seconds) {
     WriteAll(TerminalFd, "\a");
     return;
   }
-  const std::string Bell = "\033[10;" + std::to_string(std::min(Hertz, HighestHertz)) + "]\033[11;" +
+  const std::string Bell = "\033[10;" + std::to_string(std::min(Hertz, HighestHertz)) +
+                           "]\033[11;" +
                            std::to_string(std::min(Milliseconds, LongestMilliseconds)) + "]\a";
   WriteAll(TerminalFd, Bell);
   BellChanged = true;
