@@ -190,10 +190,7 @@ TEST(DosPathTest, DevicesOpenedForReading) {
 }
 
 TEST(DosPathTest, ComponentsTheNameFormProduces) {
-  for (std::string_view Name : {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y",
-                                "\x81"
-                                "BER",  // NOLINT(bugprone-suspicious-missing-comma)
-                                "A B"})
+  for (std::string_view Name : {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y", "\201BER", "A B"})
     EXPECT_TRUE(IsDosComponent(Name)) << Name;
   for (std::string_view Name : {"", "readme.txt", "ABCDEFGHI", "A.ABCD", "A.", ".A", ".", "..",
                                 "A.B.C", "A*", "A?", "A:B", "A\tB", "A+B", "A\\B", "A/B"})
