@@ -18,6 +18,7 @@
 
 #include "conversion/binary_fixture.h"
 #include "conversion/guarded_run_fixture.h"
+#include "conversion/reference_rules.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
 
@@ -26,10 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t LongestLine = 32766;
 constexpr std::size_t LongestText = 32767;
-constexpr std::size_t LineLimit = 45;
-const std::string Indent(13, ' ');
 
 // The file area every run works in, as full DOS paths.
 const std::vector<std::string> AreaFiles = {
@@ -53,82 +51,6 @@ void MakeArea(const TemporaryArea& Area) {
 }
 
 // --- The rules, worked out independently of the program's reader and writer.
-
-struct ReadLine {
-  std::string Text;
-  bool TooLong = false;
-};
-
-std::vector<ReadLine> LinesOf(std::string_view File) {
-  File = File.substr(0, File.find('\x1A'));
-  std::vector<ReadLine> Lines;
-  std::size_t At = 0;
-  while (At < File.size()) {
-    ReadLine Line;
-    bool AfterLineFeed = false;
-    while (At < File.size()) {
-      const char Byte = File[At++];
-      if (Byte == '\0') continue;
-      if (Byte == '\r' && !AfterLineFeed) {
-        while (At < File.size() && File[At] == '\0') ++At;
-        if (At < File.size() && File[At] == '\n') ++At;
-        break;
-      }
-      if (Line.Text.size() == LongestLine) {
-        Line.TooLong = true;
-        break;
-      }
-      Line.Text += Byte;
-      AfterLineFeed = Byte == '\n';
-    }
-    Lines.push_back(std::move(Line));
-    if (Lines.back().TooLong) break;
-  }
-  return Lines;
-}
-
-std::size_t FirstSpace(std::string_view Text) {
-  const std::size_t Found = Text.find(' ');
-  return Found == std::string_view::npos ? 0 : Found + 1;
-}
-
-std::vector<std::string> Wrapped(std::string_view Pending) {
-  std::vector<std::string> Lines;
-  auto Write = [&Lines](std::string_view Body) {
-    if (!Body.empty()) (Lines.emplace_back(Lines.empty() ? "" : Indent) += Body);
-  };
-  if (Pending.size() <= LineLimit) {
-    Write(Pending);
-    return Lines;
-  }
-  for (;;) {
-    const std::size_t P = FirstSpace(Pending);
-    if (P > LineLimit) {
-      Write(Pending.substr(0, LineLimit));
-      Pending.remove_prefix(LineLimit);
-      continue;
-    }
-    std::string Head(Pending.substr(0, P));
-    std::string_view Tail = Pending.substr(P);
-    for (;;) {
-      const std::size_t Q = FirstSpace(Tail);
-      if (Q == 0) {
-        if (Head.size() + Tail.size() > LineLimit) {
-          Write(Head);
-          Write(Tail);
-        } else {
-          Write(Head + std::string(Tail));
-        }
-        return Lines;
-      }
-      if (Head.size() + Q > LineLimit) break;
-      Head += Tail.substr(0, Q);
-      Tail.remove_prefix(Q);
-    }
-    Write(Head);
-    Pending = Tail;
-  }
-}
 
 enum class Probe { Present, Missing, Failed };
 
@@ -169,7 +91,7 @@ Outcome Expected(const std::string& List) {
   static const std::set<std::string> Reserved = {"FILES.BBS", "FILESBBS.ERR", "FILES.FIX",
                                                  "INDEX.HTM", "INDEX.HTML",   "DESCRIPT.ION"};
   Outcome Result;
-  for (const ReadLine& Line : LinesOf(List)) {
+  for (const reference::Line& Line : reference::Lines(List)) {
     const std::string& Text = Line.Text;
     if (Line.TooLong) return Result.ExitCode = 1, Result;
     if (Text.empty() || Text == " ") continue;
@@ -193,7 +115,7 @@ Outcome Expected(const std::string& List) {
       Result.Listing += Name + "\r\n";
       continue;
     }
-    for (const std::string& Written : Wrapped(Text)) {
+    for (const std::string& Written : reference::Wrapped(Text)) {
       if (Written.size() > LongestText) return Result.ExitCode = 1, Result;
       Result.Listing += Written + "\r\n";
     }

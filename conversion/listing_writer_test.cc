@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "conversion/reference_rules.h"
 #include "conversion/run_fixture.h"
 
 namespace quarnel {
@@ -105,41 +106,11 @@ TEST(ListingWriter, WrapsEntriesAt45Characters) {
   }
 }
 
-// The wrapping told word by word: start a line with the first word (or cut
-// 45 characters when it has no space), add words while the line with the
-// word and its space stays within 45, and give a last word that does not fit
-// a line of its own.
+// The same lines that the word-by-word reading of the rules gives.
 std::string WrapWordByWord(std::string_view Text) {
   std::string Listing;
-  std::string_view LineIndent;
-  auto Write = [&](std::string_view Body) {
-    if (!Body.empty()) ((Listing += LineIndent) += Body) += "\r\n";
-    LineIndent = Indent;
-  };
-  if (Text.size() <= 45) return Write(Text), Listing;
-  for (;;) {
-    const std::size_t P = Text.find(' ') + 1;
-    if (P > 45) {
-      Write(Text.substr(0, 45));
-      Text.remove_prefix(45);
-      continue;
-    }
-    std::size_t Head = P;
-    for (;;) {
-      const std::size_t Q = Text.find(' ', Head);
-      if (Q == std::string_view::npos) {
-        if (Text.size() > 45)
-          Write(Text.substr(0, Head)), Write(Text.substr(Head));
-        else
-          Write(Text);
-        return Listing;
-      }
-      if (Q + 1 > 45) break;
-      Head = Q + 1;
-    }
-    Write(Text.substr(0, Head));
-    Text.remove_prefix(Head);
-  }
+  for (const std::string& Line : reference::Wrapped(Text)) (Listing += Line) += "\r\n";
+  return Listing;
 }
 
 TEST(ListingWriter, WrapsAsAddingWordByWordWould) {

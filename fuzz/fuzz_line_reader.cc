@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/line_reader.h"
+#include "conversion/reference_rules.h"
 #include "fuzz/fuzz_input.h"
 #include "system/failure.h"
 
@@ -30,42 +31,6 @@ class ChunkedFile : public InputFile {
   std::size_t Chunk_;
 };
 
-// The rules, one byte at a time: a line ends at a CR that does not follow a
-// stored LF (an LF right after it, NULs between, is consumed); NULs are
-// dropped; the first Ctrl-Z ends the file; lines of more than 32,766 fail.
-struct ModelLine {
-  std::string Text;
-  bool TooLong = false;
-};
-
-std::vector<ModelLine> ModelLines(std::string_view File) {
-  File = File.substr(0, File.find('\x1A'));
-  std::vector<ModelLine> Lines;
-  std::size_t At = 0;
-  while (At < File.size()) {
-    ModelLine Line;
-    bool AfterLineFeed = false;
-    while (At < File.size()) {
-      const char Byte = File[At++];
-      if (Byte == '\0') continue;
-      if (Byte == '\r' && !AfterLineFeed) {
-        while (At < File.size() && File[At] == '\0') ++At;
-        if (At < File.size() && File[At] == '\n') ++At;
-        break;
-      }
-      if (Line.Text.size() == MaximumLineLength) {
-        Line.TooLong = true;
-        break;
-      }
-      Line.Text += Byte;
-      AfterLineFeed = Byte == '\n';
-    }
-    Lines.push_back(Line);
-    if (Line.TooLong) break;
-  }
-  return Lines;
-}
-
 }  // namespace
 }  // namespace quarnel
 
@@ -78,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::size_t Chunk = ChunkChoice >= 200 ? SIZE_MAX : 1u + ChunkChoice % 16;
   const std::string File = Expand(Input.Rest(), 36000);
 
-  const std::vector<ModelLine> Expected = ModelLines(File);
+  const std::vector<reference::Line> Expected = reference::Lines(File);
   ChunkedFile Source(File, Chunk);
   LineReader Reader(Source, BufferSize);
   std::string Line = "left over";
-  for (const ModelLine& Want : Expected) {
+  for (const reference::Line& Want : Expected) {
     Require(!Reader.AtEnd(), "a line is left");
     Require(!Reader.AtEnd(), "looking at the end consumes nothing");
     try {

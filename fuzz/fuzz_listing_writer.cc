@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/reference_rules.h"
 #include "conversion/run_fixture.h"
 #include "fuzz/fuzz_input.h"
 
@@ -12,51 +13,6 @@ namespace {
 
 constexpr std::size_t LineLimit = 45;
 const std::string Indent(13, ' ');
-
-std::size_t FirstSpace(std::string_view Text) {
-  const std::size_t Found = Text.find(' ');
-  return Found == std::string_view::npos ? 0 : Found + 1;
-}
-
-// The wrapping rules, step by step, on the text left to place; each line
-// with its indent.
-std::vector<std::string> Wrapped(std::string_view Pending) {
-  std::vector<std::string> Lines;
-  auto Write = [&Lines](std::string_view Body) {
-    if (!Body.empty()) (Lines.emplace_back(Lines.empty() ? "" : Indent) += Body);
-  };
-  if (Pending.size() <= LineLimit) {
-    Write(Pending);
-    return Lines;
-  }
-  for (;;) {
-    const std::size_t P = FirstSpace(Pending);
-    if (P > LineLimit) {
-      Write(Pending.substr(0, LineLimit));
-      Pending.remove_prefix(LineLimit);
-      continue;
-    }
-    std::string Head(Pending.substr(0, P));
-    std::string_view Tail = Pending.substr(P);
-    for (;;) {
-      const std::size_t Q = FirstSpace(Tail);
-      if (Q == 0) {
-        if (Head.size() + Tail.size() > LineLimit) {
-          Write(Head);
-          Write(Tail);
-        } else {
-          Write(Head + std::string(Tail));
-        }
-        return Lines;
-      }
-      if (Head.size() + Q > LineLimit) break;
-      Head += Tail.substr(0, Q);
-      Tail.remove_prefix(Q);
-    }
-    Write(Head);
-    Pending = Tail;
-  }
-}
 
 // The shapes every entry has, whatever the line.
 void CheckShapes(const std::string& Line, const std::vector<std::string>& Lines) {
@@ -97,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Line.find(' ') == std::string::npos) Line += ' ';
   if (Line.size() > MaximumLineLength) return 0;
 
-  const std::vector<std::string> Expected = Wrapped(Line);
+  const std::vector<std::string> Expected = reference::Wrapped(Line);
   CheckShapes(Line, Expected);
   std::string ExpectedListing;
   std::size_t Fitting = 0;  // lines within the longest text
