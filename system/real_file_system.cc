@@ -206,7 +206,8 @@ class RealOutputFile : public OutputFile {
     if (Bytes.size() < OutputBufferSize - Used_) {
       char* To = Buffer_.get() + Used_;
       Used_ += Bytes.size();
-      std::memcpy(To, Bytes.data(), Bytes.size());
+      if (!Bytes.empty())
+        std::memcpy(To, Bytes.data(), Bytes.size());  // an empty view may hold no pointer
       return;
     }
     WriteFilling(Bytes);
