@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "system/break_signal.h"
+#include "system/wait.h"
 
 namespace quarnel {
 namespace {
@@ -14,12 +15,6 @@ namespace {
 bool ReadableWithin(int Descriptor, int Milliseconds) {
   pollfd Watch{Descriptor, POLLIN, 0};
   return poll(&Watch, 1, Milliseconds) > 0;
-}
-
-void Sleep(double Seconds) {
-  timespec Pause{0, static_cast<long>(Seconds * 1e9)};
-  while (nanosleep(&Pause, &Pause) != 0 && errno == EINTR) {
-  }
 }
 
 }  // namespace
@@ -56,7 +51,7 @@ bool StreamKeyboard::Exhausted() {
 void StreamKeyboard::AwaitKey(double MaxSeconds) {
   if (!Waiting_.empty()) return;
   if (Ended_) return Sleep(MaxSeconds);
-  ReadableWithin(Descriptor_, static_cast<int>(MaxSeconds * 1000));
+  ReadableWithin(Descriptor_, PollMilliseconds(MaxSeconds));
 }
 
 bool StreamKeyboard::TakeBreak() { return BreakSignalWatch::Take(); }

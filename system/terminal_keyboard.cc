@@ -10,28 +10,9 @@
 #include <utility>
 
 #include "system/break_signal.h"
+#include "system/wait.h"
 
 namespace quarnel {
-namespace {
-
-// Sleeps for Seconds; a signal ends the sleep early, so that Ctrl-Break is
-// seen at once.
-void Sleep(double Seconds) {
-  if (!(Seconds > 0)) return;
-  const double Whole = std::floor(Seconds);
-  timespec Pause{static_cast<time_t>(Whole), static_cast<long>((Seconds - Whole) * 1e9)};
-  nanosleep(&Pause, nullptr);
-}
-
-// Milliseconds for poll(), rounded up so that a wait never ends just short
-// of its goal and turns into a busy loop.
-int PollMilliseconds(double Seconds) {
-  if (!(Seconds > 0)) return 0;
-  return static_cast<int>(std::ceil(std::min(Seconds, 86400.0) * 1000));
-}
-
-}  // namespace
-
 TerminalKeyboard::TerminalKeyboard(int Descriptor, std::vector<KeyBinding> Extra)
     : Descriptor_(Descriptor), Decoder_(std::move(Extra)) {}
 

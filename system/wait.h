@@ -1,0 +1,16 @@
+#ifndef QUARNEL_SYSTEM_WAIT_H
+#define QUARNEL_SYSTEM_WAIT_H
+
+namespace quarnel {
+
+// Sleeps for Seconds; a signal ends the sleep early, so that Ctrl-Break is
+// seen at once.
+void Sleep(double Seconds);
+
+// Milliseconds for poll(), rounded up so that a wait never ends just short
+// of its goal and turns into a busy loop.
+int PollMilliseconds(double Seconds);
+
+}  // namespace quarnel
+
+#endif
