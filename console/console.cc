@@ -121,10 +121,10 @@ void Console::Put(std::string_view Text) {
       continue;
     }
     CellRow& Cells = Writing().Row(Row_);
-    const Cell Ink{0, static_cast<std::uint8_t>(Colour_)};
+    const auto Colour = static_cast<std::uint8_t>(Colour_);
     for (std::size_t I = 0; I < Run; ++I)
       Cells[static_cast<std::size_t>(Column_ - 1) + I] =
-          Cell{static_cast<std::uint8_t>(Text[I]), Ink.Colour};
+          Cell{static_cast<std::uint8_t>(Text[I]), Colour};
     Column_ += static_cast<int>(Run);
     Text.remove_prefix(Run);
   }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "system/dos_path.h"
 
@@ -127,9 +128,8 @@ std::size_t DirectoryIndex::SlotOf(const std::array<char, 12>& Key) const {
 }
 
 void DirectoryIndex::Grow() {
-  std::vector<Entry> Old(Slots_.empty() ? 0 : Slots_.size() * 2);
-  Old.swap(Slots_);
-  if (Slots_.empty()) Slots_.resize(16);
+  const std::vector<Entry> Old =
+      std::exchange(Slots_, std::vector<Entry>(Slots_.empty() ? 16 : Slots_.size() * 2));
   for (const Entry& Moved : Old)
     if (Moved.Length != 0) Slots_[SlotOf(Moved.Key)] = Moved;
 }

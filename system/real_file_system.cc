@@ -115,41 +115,10 @@ int OpenAt(int DirectoryFd, const char* Path, int Flags, mode_t Mode = 0) {
   return Fd;
 }
 
-// The memory of the input file dropped last on this thread, kept for the
-// next one: probing opens and drops a file per record, and this spares the
-// allocator that pair of calls. Freed when the thread ends.
-class SpareBlock {
- public:
-  SpareBlock() = default;
-  SpareBlock(const SpareBlock&) = delete;
-  SpareBlock& operator=(const SpareBlock&) = delete;
-  ~SpareBlock() { ::operator delete(Block_); }
-
-  // The kept block, or nullptr; it is no longer kept.
-  void* Take() { return std::exchange(Block_, nullptr); }
-  // Keeps Block unless one is kept already; whether it was kept.
-  bool Keep(void* Block) {
-    if (Block_ != nullptr) return false;
-    Block_ = Block;
-    return true;
-  }
-
- private:
-  void* Block_ = nullptr;
-};
-
 class RealInputFile : public InputFile {
  public:
   RealInputFile(int Fd, std::shared_ptr<SharedState> State) : Fd_(Fd), State_(std::move(State)) {}
   ~RealInputFile() override { Close(); }
-
-  static void* operator new(std::size_t Size) {
-    void* Block = Spare.Take();
-    return Block != nullptr ? Block : ::operator new(Size);
-  }
-  static void operator delete(void* Block) {
-    if (!Spare.Keep(Block)) ::operator delete(Block);
-  }
 
   std::size_t Read(char* Buffer, std::size_t Size) override {
     while (true) {
@@ -179,13 +148,9 @@ class RealInputFile : public InputFile {
   }
 
  private:
-  static thread_local SpareBlock Spare;
-
   int Fd_;
   std::shared_ptr<SharedState> State_;
 };
-
-thread_local SpareBlock RealInputFile::Spare;
 
 class RealOutputFile : public OutputFile {
  public:
