@@ -1,12 +1,10 @@
 #include "conversion/conversion_run.h"
 
 #include "conversion/numeric_print_form.h"
+#include "conversion/text_file_line.h"
 
 namespace quarnel {
 namespace {
-
-constexpr std::string_view LineEnd = "\r\n";
-constexpr std::size_t LongestText = 32767;
 
 // The numeric print form of a total, which the program holds in single
 // precision.
@@ -16,11 +14,7 @@ std::string TotalText(std::uint64_t Total) { return NumericPrintForm(static_cast
 
 void ConversionRun::ReportNotFound() {
   LocationScope Scope(Location, Location::Listing);
-  constexpr std::string_view NotFound = " not found";
-  if (FileName.size() + NotFound.size() > LongestText) Raise(FailureCode::IllegalFunctionCall);
-  FilesBbsErr_->Write(FileName);
-  FilesBbsErr_->Write(NotFound);
-  FilesBbsErr_->Write(LineEnd);
+  WriteTextFileLine(*FilesBbsErr_, FileName, " not found");
   CountError();
 }
 
@@ -32,10 +26,8 @@ void ConversionRun::CountError() {
 
 void ConversionRun::ReportInvalidLine() {
   LocationScope Scope(Location, Location::Listing);
-  FilesBbsErr_->Write(InputLine);
-  FilesBbsErr_->Write(LineEnd);
-  FilesBbsErr_->Write("^ invalid data");
-  FilesBbsErr_->Write(LineEnd);
+  WriteTextFileLine(*FilesBbsErr_, InputLine);
+  WriteTextFileLine(*FilesBbsErr_, "^ invalid data");
   CountError();
 }
 

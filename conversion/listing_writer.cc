@@ -1,20 +1,16 @@
 #include "conversion/conversion_run.h"
+#include "conversion/text_file_line.h"
 
 namespace quarnel {
 namespace {
 
 constexpr std::size_t LineLimit = 45;
 constexpr std::string_view ThirteenSpaces = "             ";
-constexpr std::size_t LongestText = 32767;
-constexpr std::string_view LineEnd = "\r\n";
 
 }  // namespace
 
 void ConversionRun::WriteLine(std::string_view Indent, std::string_view Body) {
-  if (Indent.size() + Body.size() > LongestText) Raise(FailureCode::IllegalFunctionCall);
-  FilesBbs_->Write(Indent);
-  FilesBbs_->Write(Body);
-  FilesBbs_->Write(LineEnd);
+  WriteTextFileLine(*FilesBbs_, Indent, Body);
   ++Totals.RecordsWritten;
 }
 
