@@ -66,6 +66,10 @@ class ConversionRun {
   void CloseAllFilesForTest() { CloseAllFiles(); }
 
  private:
+  // Runs steps on the failure route: a failure they raise goes to the
+  // failure handler, which says where the run goes on.
+  template <typename Steps>
+  Continuation Routed(Steps&& Do);
   void StartUp();
   void ConsoleSetUp();
   void Conversion();

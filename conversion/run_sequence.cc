@@ -9,27 +9,26 @@ namespace quarnel {
 
 ConversionRun::ConversionRun(const Services& With) : Clock(With.Time), With_(With) {}
 
+template <typename Steps>
+ConversionRun::Continuation ConversionRun::Routed(Steps&& Do) {
+  try {
+    return Do();
+  } catch (const Failure& Raised) {
+    return FailureHandler(Raised);
+  } catch (const std::bad_alloc&) {
+    return FailureHandler(Failure(FailureCode::OutOfStringSpace));
+  }
+}
+
 int ConversionRun::Run() {
   try {
-    Continuation Next = Continuation::RecordLoopHead;
-    try {
+    Continuation Next = Routed([this] {
       StartUp();
       ConsoleSetUp();
       Conversion();
-    } catch (const Failure& Raised) {
-      Next = FailureHandler(Raised);
-    } catch (const std::bad_alloc&) {
-      Next = FailureHandler(Failure(FailureCode::OutOfStringSpace));
-    }
-    while (Next == Continuation::RecordLoopHead) {
-      try {
-        Next = RecordLoop();
-      } catch (const Failure& Raised) {
-        Next = FailureHandler(Raised);
-      } catch (const std::bad_alloc&) {
-        Next = FailureHandler(Failure(FailureCode::OutOfStringSpace));
-      }
-    }
+      return Continuation::RecordLoopHead;
+    });
+    while (Next == Continuation::RecordLoopHead) Next = Routed([this] { return RecordLoop(); });
     if (Next == Continuation::PlainReportGiven) return ExitCode::PlainFailureReport;
     return WindUp();
   } catch (const BreakRequested& Requested) {
