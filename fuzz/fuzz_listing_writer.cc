@@ -11,8 +11,8 @@
 namespace quarnel {
 namespace {
 
-constexpr std::size_t LineLimit = 45;
-const std::string Indent(13, ' ');
+using reference::LineLimit;
+const std::string& Indent = reference::ContinuationIndent;
 
 // The shapes every entry has, whatever the line.
 void CheckShapes(const std::string& Line, const std::vector<std::string>& Lines) {
