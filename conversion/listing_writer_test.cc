@@ -26,10 +26,7 @@ struct Written {
 Written WriteEntry(const std::string& Line) {
   RunFixture Fixture;
   ConversionRun& Run = Fixture.Run;
-  Run.OpenOutputFilesForTest();
-  Run.InputLine = Line;
-  Run.PendingText = Run.InputLine;
-  Run.ContinuationIndent = {};
+  Fixture.PrepareListingEntry(Line);
   Run.WriteListingEntry();
   EXPECT_TRUE(Run.PendingText.empty());
   EXPECT_EQ(Run.ContinuationIndent, Indent);
@@ -153,9 +150,7 @@ TEST(ListingWriter, ALastWordTooLongForItsIndentFails) {
 
   RunFixture Fixture;
   ConversionRun& Run = Fixture.Run;
-  Run.OpenOutputFilesForTest();
-  Run.InputLine = "A " + Repeat('w', 32755);
-  Run.PendingText = Run.InputLine;
+  Fixture.PrepareListingEntry("A " + Repeat('w', 32755));
   Run.Location.Set(Location::LoopHead);
   try {
     Run.WriteListingEntry();

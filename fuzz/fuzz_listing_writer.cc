@@ -65,10 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   RunFixture Fixture;
   ConversionRun& Run = Fixture.Run;
-  Run.OpenOutputFilesForTest();
-  Run.InputLine = Line;
-  Run.PendingText = Run.InputLine;
-  Run.ContinuationIndent = {};
+  Fixture.PrepareListingEntry(Line);
   bool Failed = false;
   try {
     Run.WriteListingEntry();
