@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -78,13 +79,24 @@ bool Has(const std::string& Text, const std::string& Part) {
   return Text.find(Part) != std::string::npos;
 }
 
-TEST(QuarnelTerminal, ShowsTheFrameCountsDownAndGivesTheTerminalBack) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal tests are skipped";
+// A one-file area, and the program run on it in tmux up to its countdown.
+class QuarnelTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal tests are skipped";
+    Area.Write("DESCRIPT.ION", "readme.txt Read me first\r\n");
+    Area.Write("readme.txt", "");
+    Running.emplace(Area, "");
+    ASSERT_TRUE(WaitFor([&] { return Has(Running->Screen(), "Touch any key"); }))
+        << Running->Screen();
+  }
+
   TemporaryArea Area;
-  Area.Write("DESCRIPT.ION", "readme.txt Read me first\r\n");
-  Area.Write("readme.txt", "");
-  TmuxWindow Window(Area, "");
-  ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Touch any key"); })) << Window.Screen();
+  std::optional<TmuxWindow> Running;
+};
+
+TEST_F(QuarnelTerminal, ShowsTheFrameCountsDownAndGivesTheTerminalBack) {
+  const TmuxWindow& Window = *Running;
   EXPECT_EQ(Window.Row(13), " ∞ Touch any key to Abort one minute Window");
   // Figures count down along row 14, two spaces apart.
   ASSERT_TRUE(WaitFor([&] { return Window.Row(14).size() >= 8; })) << Window.Screen();
@@ -116,13 +128,8 @@ TEST(QuarnelTerminal, ShowsTheFrameCountsDownAndGivesTheTerminalBack) {
   EXPECT_EQ(Area.Read("FILES.BBS"), "readme.txt Read me first\r\n");
 }
 
-TEST(QuarnelTerminal, CtrlCBreaksTheRunAndGivesTheTerminalBack) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed: the terminal tests are skipped";
-  TemporaryArea Area;
-  Area.Write("DESCRIPT.ION", "readme.txt Read me first\r\n");
-  Area.Write("readme.txt", "");
-  TmuxWindow Window(Area, "");
-  ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Touch any key"); })) << Window.Screen();
+TEST_F(QuarnelTerminal, CtrlCBreaksTheRunAndGivesTheTerminalBack) {
+  const TmuxWindow& Window = *Running;
   Window.Type("C-c");
   ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Hit any key to return to system"); }))
       << Window.Screen();
