@@ -69,10 +69,8 @@ bool ConversionRun::IsReservedName() const {
 
 bool ConversionRun::ProbeOpen() {
   Location.Set(Location::ProbeOpening);
-  const std::unique_ptr<InputFile> Probed = With_.Files.OpenIfPresent(FileName);
-  if (!Probed) return false;
-  Location.Set(Location::Listing);
-  Probed->Close();
+  if (!With_.Files.ProbeIfPresent(FileName)) return false;
+  Location.Set(Location::Listing);  // the closing's stretch, which cannot fail
   return true;
 }
 

@@ -52,7 +52,17 @@ class FileSystem {
   // 80. A missing file is the common outcome of a probe, so it is a result
   // here rather than a raised failure.
   virtual std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) = 0;
-  // The same, a missing file raising 53.
+  // Opens an existing file for reading and closes it at once, as a probe
+  // does; false when no file of that name exists. Raises as OpenIfPresent.
+  // Closing a file opened for reading cannot fail, so nothing is raised
+  // after the opening.
+  virtual bool ProbeIfPresent(std::string_view Name) {
+    std::unique_ptr<InputFile> File = OpenIfPresent(Name);
+    if (!File) return false;
+    File->Close();
+    return true;
+  }
+  // The same as OpenIfPresent, a missing file raising 53.
   std::unique_ptr<InputFile> OpenForReading(std::string_view Name) {
     std::unique_ptr<InputFile> File = OpenIfPresent(Name);
     if (!File) Raise(FailureCode::FileNotFound);

@@ -312,24 +312,42 @@ bool RealFileSystem::IsDirectory(const Directory& Parent, const HostEntry& Entry
 std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
+  const int Fd = OpenHostFile(Name);
+  if (Fd < 0) return nullptr;
+  return std::make_unique<RealInputFile>(Fd, State_);
+}
+
+bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
+  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None) {
+    OpenDeviceForReading(Device)->Close();
+    return true;
+  }
+  const int Fd = OpenHostFile(Name);
+  if (Fd < 0) return false;
+  close(Fd);
+  return true;
+}
+
+int RealFileSystem::OpenHostFile(std::string_view Name) {
   const DosFullPath Path(Name);
   if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
   Directory& Parent = DirectoryAt(Path.Directory());
   const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
   std::optional<HostEntry> Entry = Parent.Index.Find(Part);
-  if (!Entry) return nullptr;
+  if (!Entry) return -1;
   if (Entry->Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
 
   std::string Storage;
-  int Fd = OpenAt(RootFd_, HostPathOf(Parent.HostPrefix, *Entry, Storage),
-                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int Fd = OpenAt(RootFd_, HostPathOf(Parent.HostPrefix, *Entry, Storage),
+                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Fd < 0) RaiseForReading(errno, *State_);
-  auto File = std::make_unique<RealInputFile>(Fd, State_);
   struct stat Status;
-  if (IsLinkOrUnknown(Entry->Type) && fstat(Fd, &Status) == 0 && S_ISDIR(Status.st_mode))
-    Raise(FailureCode::PathFileAccessError);  // File closes the descriptor.
-  return File;
+  if (IsLinkOrUnknown(Entry->Type) && fstat(Fd, &Status) == 0 && S_ISDIR(Status.st_mode)) {
+    close(Fd);
+    Raise(FailureCode::PathFileAccessError);
+  }
+  return Fd;
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name) {

@@ -39,6 +39,8 @@ class RealFileSystem : public FileSystem {
   RealFileSystem& operator=(const RealFileSystem&) = delete;
 
   std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
+  // Without the InputFile: the descriptor is closed at once.
+  bool ProbeIfPresent(std::string_view Name) override;
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
 
@@ -67,6 +69,9 @@ class RealFileSystem : public FileSystem {
   // Whether Entry, found in Parent, is a directory (a stat only for links
   // and unknown types).
   bool IsDirectory(const Directory& Parent, const HostEntry& Entry) const;
+  // The descriptor of the host file that Name (no device) stands for, opened
+  // for reading; -1 when no file of that name exists.
+  int OpenHostFile(std::string_view Name);
 
   int RootFd_;
   int DirectoryReads_ = 0;

@@ -131,9 +131,17 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
       {"COM1:", FailureCode::DeviceUnavailable},
   };
   RealFileSystem Files(Root_.string());
-  for (const Case& Each : Cases)
+  for (const Case& Each : Cases) {
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }), Each.Expected)
         << Each.Name;
+    // The probe, which keeps no file, has the same outcomes, a missing file
+    // as its result.
+    EXPECT_EQ(FailureOf([&] {
+                if (!Files.ProbeIfPresent(Each.Name)) Raise(FailureCode::FileNotFound);
+              }),
+              Each.Expected)
+        << Each.Name;
+  }
   EXPECT_EQ(Files.LastDeviceError().Code, 0);
   EXPECT_EQ(Files.LastDeviceError().Name, "");
 }
@@ -178,6 +186,7 @@ TEST_F(RealFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
   HangGuard Guard;
   RealFileSystem Files(Root_.string());
   Files.OpenForReading("FIFO")->Close();  // No writer: must not block.
+  EXPECT_TRUE(Files.ProbeIfPresent("FIFO"));
 
   std::unique_ptr<InputFile> File = Files.OpenForReading("fifo");
   int Writer = open((Root_ / "FIFO").c_str(), O_WRONLY | O_NONBLOCK);
