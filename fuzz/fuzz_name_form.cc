@@ -33,11 +33,25 @@ void CheckParts(std::string_view Path) {
   }
 }
 
+// The full path of Name, or the failure code as text.
+std::string PathOrCode(std::string_view Name) {
+  try {
+    return quarnel::FullDosPath(Name);
+  } catch (const quarnel::Failure& Raised) {
+    return std::to_string(static_cast<int>(Raised.Code()));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace quarnel;
   const std::string_view Name(reinterpret_cast<const char*>(Data), Size);
+  // Names are taken from the root, so a leading backslash changes nothing;
+  // it also takes a one-part name off its short way through the form.
+  if (!Name.empty() && (Name.size() < 2 || Name[1] != ':'))
+    Require(PathOrCode(Name) == PathOrCode("\\" + std::string(Name)),
+            "the same with a leading backslash");
   std::string Path;
   try {
     Path = FullDosPath(Name);

@@ -96,6 +96,7 @@ void RefuseDeviceForWriting(DosDevice Device) {
 }
 
 DosFullPath::DosFullPath(std::string_view Name) {
+  if (TakeFormedPart(Name)) return;
   if (Name.size() >= 2 && Name[1] == ':') {
     if (UpperCase(Name[0]) != 'C') Raise(FailureCode::DeviceUnavailable);
     Name.remove_prefix(2);
@@ -129,6 +130,34 @@ DosFullPath::DosFullPath(std::string_view Name) {
   }
   if (PartsBeyond_ != 0) Raise(FailureCode::BadFileName);
   if (Size_ == 2) Text_[Size_++] = '\\';  // The root.
+}
+
+bool DosFullPath::TakeFormedPart(std::string_view Name) {
+  if (Name.empty() || Name.size() > MaxBase + 1 + MaxExtension) return false;
+  const std::size_t NoDot = Name.size();
+  std::size_t DotAt = NoDot;
+  bool AllPlain = true;
+  char* Out = Text_.data() + 3;
+  for (std::size_t Index = 0; Index < Name.size(); ++Index) {
+    const CharClass Class = ClassOf(Name[Index]);
+    if (Class == Dot) {
+      if (DotAt != NoDot) return false;
+      DotAt = Index;
+    } else {
+      AllPlain &= Class == Plain;
+    }
+    Out[Index] = UpperCase(Name[Index]);
+  }
+  const std::size_t ExtensionLength = DotAt == NoDot ? 0 : Name.size() - DotAt - 1;
+  if (!AllPlain || DotAt == 0 || DotAt > MaxBase || ExtensionLength > MaxExtension ||
+      (DotAt != NoDot && ExtensionLength == 0))
+    return false;
+  Text_[0] = 'C';
+  Text_[1] = ':';
+  Text_[2] = '\\';
+  Size_ = 3 + Name.size();
+  LastSeparator_ = 2;
+  return true;
 }
 
 void DosFullPath::AppendPart(std::string_view Part, unsigned Classes, bool IsLast) {

@@ -68,6 +68,10 @@ class DosFullPath {
   }
 
  private:
+  // The common name, one part already in the 8.3 form in any letter case
+  // ("readme.txt"), taken in one pass; false, with nothing decided, for any
+  // other name.
+  bool TakeFormedPart(std::string_view Name);
   // Appends "\" and the name form of one part (not "." or ".."); Classes
   // has a bit for the class of each of its bytes.
   void AppendPart(std::string_view Part, unsigned Classes, bool IsLast);

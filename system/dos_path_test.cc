@@ -30,6 +30,9 @@ TEST(DosPathTest, FullPathsByTheNameForm) {
       {"DESCRIPTION", "C:\\DESCRIPT.ION"},
       {"LONGFILENAME", "C:\\LONGFILE.NAM"},
       {"ABCDEFGH.TXT", "C:\\ABCDEFGH.TXT"},
+      {"abcdefgh", "C:\\ABCDEFGH"},
+      {"ABCDEFGHI", "C:\\ABCDEFGH.I"},
+      {"a.b", "C:\\A.B"},
       {"README.TEXT", "C:\\README.TEX"},
       {"FILES.BBSX", "C:\\FILES.BBS"},
       {"FOO.", "C:\\FOO"},
@@ -77,8 +80,15 @@ TEST(DosPathTest, FullPathsByTheNameForm) {
       {"KYBD:", "64"},
       {"AB:C", "64"},
   };
-  for (const Case& Each : Cases)
+  for (const Case& Each : Cases) {
     EXPECT_EQ(PathOrCode(Each.Name), Each.Expected) << "name: " << Each.Name;
+    // Names are taken from the root, so a leading backslash changes nothing;
+    // it also takes a one-part name off its short way through the form.
+    if (!Each.Name.empty() && (Each.Name.size() < 2 || Each.Name[1] != ':')) {
+      EXPECT_EQ(PathOrCode("\\" + std::string(Each.Name)), Each.Expected)
+          << "name: \\" << Each.Name;
+    }
+  }
 }
 
 TEST(DosPathTest, RefusedBytesAnywhereInTheName) {
