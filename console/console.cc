@@ -111,23 +111,24 @@ void Console::Put(std::string_view Text) {
   const auto Room = static_cast<std::size_t>(ScreenColumns - (Column_ - 1));
   if (Text.size() > Room && Column_ != 1) LineEnd();
   while (!Text.empty()) {
-    // A run of glyphs that fits in the row goes straight into its cells.
-    const auto Fit = std::min(Text.size(), static_cast<std::size_t>(PastEnd - Column_));
-    std::size_t Run = 0;
-    while (Run < Fit && !IsControlCode(Text[Run])) ++Run;
-    if (Run == 0) {
+    const std::size_t Placed = PutGlyphRun(Text);
+    Text.remove_prefix(Placed);
+    if (Placed == 0) {
       PutCharacter(static_cast<std::uint8_t>(Text.front()));
       Text.remove_prefix(1);
-      continue;
     }
-    CellRow& Cells = Writing().Row(Row_);
-    const auto Colour = static_cast<std::uint8_t>(Colour_);
-    for (std::size_t I = 0; I < Run; ++I)
-      Cells[static_cast<std::size_t>(Column_ - 1) + I] =
-          Cell{static_cast<std::uint8_t>(Text[I]), Colour};
-    Column_ += static_cast<int>(Run);
-    Text.remove_prefix(Run);
   }
+}
+
+std::size_t Console::PutGlyphRun(std::string_view Text) {
+  const auto Fit = std::min(Text.size(), static_cast<std::size_t>(PastEnd - Column_));
+  Cell* Cells = Writing().Row(Row_).data() + (Column_ - 1);
+  const auto Colour = static_cast<std::uint8_t>(Colour_);
+  std::size_t Run = 0;
+  for (; Run < Fit && !IsControlCode(Text[Run]); ++Run)
+    Cells[Run] = Cell{static_cast<std::uint8_t>(Text[Run]), Colour};
+  Column_ += static_cast<int>(Run);
+  return Run;
 }
 
 void Console::PutCharacter(std::uint8_t Character) {

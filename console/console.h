@@ -69,6 +69,9 @@ class Console {
   bool InWindow() const { return Row_ >= Top_ && Row_ <= Bottom_; }
   // Printing without telling the display; the public operations tell it once.
   void Put(std::string_view Text);
+  // Puts the glyphs at the front of Text, up to its first control code or
+  // the end of the row, straight into their cells; how many it put.
+  std::size_t PutGlyphRun(std::string_view Text);
   void PutCharacter(std::uint8_t Character);
   void PutGlyph(std::uint8_t Character);
   void PutTab();
