@@ -26,8 +26,9 @@ bool FourShowBlank(const Cell* Cells) {
 }
 
 std::size_t ContentWidth(const CellRow& Row) {
+  static_assert(ScreenColumns % 8 == 0);
   std::size_t Width = Row.size();
-  while (Width >= 4 && FourShowBlank(&Row[Width - 4])) Width -= 4;
+  while (Width > 0 && FourShowBlank(&Row[Width - 8]) && FourShowBlank(&Row[Width - 4])) Width -= 8;
   while (Width > 0 && ShowsBlank(Row[Width - 1])) --Width;
   return Width;
 }
@@ -37,7 +38,12 @@ void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
   char Line[ScreenColumns * 3 + 1];
   std::size_t Size = 0;
   for (std::size_t I = 0; I < Width; ++I) {
-    const Utf8Glyph& Glyph = Cp437Utf8Glyphs[Row[I].Character];
+    const std::uint8_t Character = Row[I].Character;
+    if (Character >= ' ' && Character <= '~') {  // ASCII, one byte as it stands
+      Line[Size++] = static_cast<char>(Character);
+      continue;
+    }
+    const Utf8Glyph& Glyph = Cp437Utf8Glyphs[Character];
     std::memcpy(Line + Size, Glyph.Bytes.data(), Glyph.Bytes.size());
     Size += Glyph.Size;
   }

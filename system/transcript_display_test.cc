@@ -47,6 +47,16 @@ TEST_F(TranscriptTest, EachRowLeftBecomesOneUtf8Line) {
             "trailing\n");
 }
 
+TEST_F(TranscriptTest, RowsEndAfterTheirLastShownCellAtAnyColumn) {
+  std::string Expected;
+  for (int Width : {1, 7, 8, 9, 16, 17, 79, 80}) {
+    const std::string Front(static_cast<std::size_t>(Width - 1), 'x');
+    Con.PrintLine(Front + "\x7F");  // the last glyph is not ASCII
+    Expected += Front + "\u2302\n";
+  }
+  EXPECT_EQ(Written(), Expected);
+}
+
 TEST_F(TranscriptTest, WrappedAndScrolledRowsAppearInOrder) {
   Con.SetPrintWindow(3, 23);
   for (int I = 0; I < 30; ++I) Con.PrintLine("line " + std::to_string(I));
