@@ -77,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Path.find_first_of("*?", LastPart) == std::string::npos)
     Require(FullDosPath(Path) == Path, "a full path is its own form");
   (void)DeviceNamed(Name);
-  (void)IsDosComponent(Name);
+  std::string Component(Name.size(), '\0');
+  if (UpperCaseComponent(Name, Component.data()))
+    Require(FullDosPath(Name) == "C:\\" + Component, "a component is its own full path");
   return 0;
 }

@@ -15,12 +15,26 @@
 namespace quarnel {
 namespace {
 
-bool IsLowerCase(char Byte) { return Byte >= 'a' && Byte <= 'z'; }
+// A directory's entries gathered before the table is made; a few more, such
+// as the files the program creates, fit in without moving the table.
+constexpr std::size_t SpareEntries = 8;
+
+// At most two thirds full, so that linear probing stays short.
+std::size_t SlotsFor(std::size_t Entries) { return Entries + Entries / 2 + 1; }
+bool HasRoomFor(std::size_t Entries, std::size_t Slots) { return Entries * 3 <= Slots * 2; }
 
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing) {
-  for (const ListedName& Listed : Listing) Add(Listed.Name, Listed.Type);
+  std::vector<Entry> Made;
+  for (const ListedName& Listed : Listing)
+    if (std::optional<Entry> Each = MakeEntry(Listed.Name, Listed.Type)) Made.push_back(*Each);
+  Place(Made);
+}
+
+void DirectoryIndex::Place(const std::vector<Entry>& Listed) {
+  Reserve(Listed.size() + SpareEntries);
+  for (const Entry& Each : Listed) Insert(Each);
 }
 
 std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
@@ -34,12 +48,12 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
     errno = Error;
     return std::nullopt;
   }
-  DirectoryIndex Index;
+  std::vector<Entry> Listed;
   while (true) {
     errno = 0;
-    const dirent* Listed = readdir(Directory);
-    if (Listed == nullptr) break;
-    Index.Add(Listed->d_name, Listed->d_type);
+    const dirent* Next = readdir(Directory);
+    if (Next == nullptr) break;
+    if (std::optional<Entry> Made = MakeEntry(Next->d_name, Next->d_type)) Listed.push_back(*Made);
   }
   int Error = errno;
   closedir(Directory);
@@ -47,24 +61,26 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
     errno = Error;
     return std::nullopt;
   }
+  DirectoryIndex Index;
+  Index.Place(Listed);
   return Index;
 }
 
 std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view HostName,
                                                                unsigned char Type) {
   Entry Made{};
-  if (HostName.empty() || HostName.size() > Made.Key.size()) return std::nullopt;
+  if (HostName.size() > Made.Key.size() || !UpperCaseComponent(HostName, Made.Key.data()))
+    return std::nullopt;
+  bool AnyUpperCase = false;
   for (std::size_t Index = 0; Index < HostName.size(); ++Index) {
-    char Byte = HostName[Index];
-    if (IsLowerCase(Byte)) {
+    if (Made.Key[Index] != HostName[Index])
       Made.LowerCase |= static_cast<std::uint16_t>(1u << Index);
-      Byte = static_cast<char>(Byte - 'a' + 'A');
-    }
-    Made.Key[Index] = Byte;
+    else
+      AnyUpperCase |= HostName[Index] >= 'A' && HostName[Index] <= 'Z';
   }
+  if (!AnyUpperCase && Type == DT_REG) return std::nullopt;  // Its part in lower case opens it.
   Made.Length = static_cast<unsigned char>(HostName.size());
   Made.Type = Type;
-  if (!IsDosComponent(std::string_view(Made.Key.data(), Made.Length))) return std::nullopt;
   return Made;
 }
 
@@ -110,6 +126,10 @@ bool SameKey(const std::array<char, 12>& Left, const std::array<char, 12>& Right
          Load32(Left.data() + 8) == Load32(Right.data() + 8);
 }
 
+char LowerCase(char Byte) {
+  return Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte - 'A' + 'a') : Byte;
+}
+
 // Two host names of one key differ only in the case of letters; at the first
 // byte where they differ the upper-case letter comes first in byte order.
 bool HostNameBefore(std::uint16_t LeftLowerCase, std::uint16_t RightLowerCase) {
@@ -121,47 +141,60 @@ bool HostNameBefore(std::uint16_t LeftLowerCase, std::uint16_t RightLowerCase) {
 }  // namespace
 
 std::size_t DirectoryIndex::SlotOf(const std::array<char, 12>& Key) const {
-  const std::size_t Mask = Slots_.size() - 1;
-  std::size_t Slot = static_cast<std::size_t>(HashOf(Key)) & Mask;
-  while (Slots_[Slot].Length != 0 && !SameKey(Slots_[Slot].Key, Key)) Slot = (Slot + 1) & Mask;
+  // The hash's top 32 bits scaled to the table, which need not be a power of two.
+  const std::size_t Count = Slots_.size();
+  std::size_t Slot = static_cast<std::size_t>(((HashOf(Key) >> 32) * Count) >> 32);
+  while (Slots_[Slot].Length != 0 && !SameKey(Slots_[Slot].Key, Key))
+    Slot = Slot + 1 == Count ? 0 : Slot + 1;
   return Slot;
 }
 
-void DirectoryIndex::Grow() {
-  const std::vector<Entry> Old =
-      std::exchange(Slots_, std::vector<Entry>(Slots_.empty() ? 16 : Slots_.size() * 2));
+void DirectoryIndex::Reserve(std::size_t Entries) {
+  if (HasRoomFor(Entries, Slots_.size())) return;
+  const std::vector<Entry> Old = std::exchange(Slots_, std::vector<Entry>(SlotsFor(Entries)));
   for (const Entry& Moved : Old)
     if (Moved.Length != 0) Slots_[SlotOf(Moved.Key)] = Moved;
 }
 
-std::optional<HostEntry> DirectoryIndex::Find(std::string_view DosPart) const {
+void DirectoryIndex::Insert(const Entry& Made) {
+  Entry& Place = Slots_[SlotOf(Made.Key)];
+  if (Place.Length == 0) {
+    Place = Made;
+    ++Count_;
+    return;
+  }
+  if (HostNameBefore(Made.LowerCase, Place.LowerCase)) Place = Made;
+}
+
+HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   std::array<char, 12> Key{};
-  if (DosPart.empty() || DosPart.size() > Key.size() || Slots_.empty()) return std::nullopt;
-  std::memcpy(Key.data(), DosPart.data(), DosPart.size());
-  const Entry& Found = Slots_[SlotOf(Key)];
-  if (Found.Length == 0) return std::nullopt;
-  // The key with the lower-case letters given back, eight bytes at a time.
-  const std::uint64_t Front = Load64(Found.Key.data()) | CaseBits[Found.LowerCase & 0xFFu];
-  const std::uint32_t Back = Load32(Found.Key.data() + 8) |
-                             Load32(reinterpret_cast<const char*>(&CaseBits[Found.LowerCase >> 8]));
   HostEntry Host;
+  if (DosPart.size() > Key.size()) DosPart = {};  // No such part: no file can have the name.
+  std::memcpy(Key.data(), DosPart.data(), DosPart.size());
+  const Entry* Found = Slots_.empty() ? nullptr : &Slots_[SlotOf(Key)];
+  if (Found == nullptr || Found->Length == 0) {
+    for (std::size_t Index = 0; Index < DosPart.size(); ++Index)
+      Host.Name[Index] = LowerCase(DosPart[Index]);
+    Host.Type = DT_REG;
+    Host.Listed = false;
+    return Host;
+  }
+  // The key with the lower-case letters given back, eight bytes at a time.
+  const std::uint64_t Front = Load64(Found->Key.data()) | CaseBits[Found->LowerCase & 0xFFu];
+  const std::uint32_t Back =
+      Load32(Found->Key.data() + 8) |
+      Load32(reinterpret_cast<const char*>(&CaseBits[Found->LowerCase >> 8]));
   std::memcpy(Host.Name.data(), &Front, sizeof Front);
   std::memcpy(Host.Name.data() + 8, &Back, sizeof Back);
-  Host.Type = Found.Type;
+  Host.Type = Found->Type;
   return Host;
 }
 
 void DirectoryIndex::Add(std::string_view HostName, unsigned char Type) {
   std::optional<Entry> Made = MakeEntry(HostName, Type);
   if (!Made) return;
-  if ((Count_ + 1) * 2 > Slots_.size()) Grow();
-  Entry& Place = Slots_[SlotOf(Made->Key)];
-  if (Place.Length == 0) {
-    Place = *Made;
-    ++Count_;
-    return;
-  }
-  if (HostNameBefore(Made->LowerCase, Place.LowerCase)) Place = *Made;
+  if (!HasRoomFor(Count_ + 1, Slots_.size())) Reserve(2 * Count_ + SpareEntries);
+  Insert(*Made);
 }
 
 }  // namespace quarnel

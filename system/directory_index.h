@@ -11,10 +11,14 @@
 
 namespace quarnel {
 
-// A host directory entry that a DOS name part stands for.
+// The host directory entry that a DOS name part stands for.
 struct HostEntry {
   std::array<char, 13> Name{};  // NUL-terminated, ready for openat.
   unsigned char Type = 0;       // d_type as listed (DT_REG, DT_DIR, ...).
+  // False when the part has no entry of its own in the index: Name is then
+  // the part in lower case, which stands for a regular file if the host has
+  // one of that name; only opening it tells whether it does.
+  bool Listed = true;
 };
 
 // A name and type as a directory listing gives them.
@@ -23,12 +27,19 @@ struct ListedName {
   unsigned char Type = 0;
 };
 
-// A directory's listing keyed by the DOS form of its host names, read once so
-// that finding a name costs no system call. A host name stands for the DOS
-// part that it equals with a to z upper-cased; only names for which that is a
-// valid 8.3 part are kept. Where several host names stand for one part, the
-// first in byte order wins, which is the upper-case one when there is one.
-// Each entry takes 16 bytes.
+// A directory's listing keyed by the DOS form of its host names, read once.
+// A host name stands for the DOS part that it equals with a to z
+// upper-cased; only names for which that is a valid 8.3 part count. Where
+// several host names stand for one part, the first in byte order wins, which
+// is the upper-case one when there is one.
+//
+// A regular file whose name has no upper-case letter needs no entry: it is
+// last in byte order among the host names of its part, so it wins only when
+// it is the part's one host name, and then the part in lower case opens it.
+// Only the other names take room, which leaves nothing to keep or look up in
+// an area of lower-case files, the common kind.
+// Each entry takes 16 bytes, in a table at most two thirds full: a listing
+// is gathered first, so that the table is made once at its size.
 class DirectoryIndex {
  public:
   DirectoryIndex() = default;
@@ -39,13 +50,15 @@ class DirectoryIndex {
   // directory cannot be listed.
   static std::optional<DirectoryIndex> Read(int DirectoryFd);
 
-  // The host entry for a DOS part (upper case, as FullDosPath gives it).
-  std::optional<HostEntry> Find(std::string_view DosPart) const;
+  // The host entry for a DOS part (1 to 12 bytes, upper case, as
+  // FullDosPath gives it): a listed one, or else the part in lower case.
+  HostEntry Find(std::string_view DosPart) const;
 
   // Records a host entry made after the listing was read, such as a file the
   // program created; it takes part in the choice of winners like a listed one.
   void Add(std::string_view HostName, unsigned char Type);
 
+  // The entries kept.
   std::size_t Size() const { return Count_; }
 
  private:
@@ -56,13 +69,19 @@ class DirectoryIndex {
     unsigned char Length;
   };
 
+  // The entry for a host name, unless it stands for no part or needs no entry.
   static std::optional<Entry> MakeEntry(std::string_view HostName, unsigned char Type);
   // The slot that holds Key, or the empty one where it would go.
   std::size_t SlotOf(const std::array<char, 12>& Key) const;
-  void Grow();
+  // Makes the table for a listing and places its entries.
+  void Place(const std::vector<Entry>& Listed);
+  // Makes room for Entries entries in all, moving those held.
+  void Reserve(std::size_t Entries);
+  // Places Made, or lets it take the place of the entry of its key.
+  void Insert(const Entry& Made);
 
-  // Open addressing with linear probing; an empty slot has Length 0. At most
-  // half full, one entry per key.
+  // Open addressing with linear probing; an empty slot has Length 0. One
+  // entry per key, and always an empty slot.
   std::vector<Entry> Slots_;
   std::size_t Count_ = 0;
 };

@@ -3,16 +3,19 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace quarnel {
 namespace {
 
-// The host name that a DOS part finds, or "-" for none.
+// The host name that a DOS part finds, in brackets when it has no entry
+// and the part in lower case is to be tried.
 std::string HostNameFor(const DirectoryIndex& Index, std::string_view Part) {
-  std::optional<HostEntry> Found = Index.Find(Part);
-  return Found ? std::string(Found->Name.data()) : "-";
+  const HostEntry Found = Index.Find(Part);
+  const std::string Name(Found.Name.data());
+  return Found.Listed ? Name : "(" + Name + ")";
 }
 
 TEST(DirectoryIndexTest, CaseVariantsStandForOnePartAndTheFirstInByteOrderWins) {
@@ -35,16 +38,22 @@ TEST(DirectoryIndexTest, CaseVariantsStandForOnePartAndTheFirstInByteOrderWins) 
        "BER",
        "\x81"
        "ber"},
+      // A lower-case regular file is found by its spelling, unless another
+      // host name of its part comes first; any other type is listed.
+      {{{"readme.txt", DT_REG}}, "README.TXT", "(readme.txt)"},
+      {{{"1234.567", DT_REG}}, "1234.567", "(1234.567)"},
+      {{{"readme.txt", DT_REG}, {"ReadMe.TXT", DT_REG}}, "README.TXT", "ReadMe.TXT"},
+      {{{"README.TXT", DT_REG}, {"readme.txt", DT_REG}}, "README.TXT", "README.TXT"},
+      {{{"readme.txt", DT_DIR}}, "README.TXT", "readme.txt"},
+      {{{"readme.txt", DT_LNK}}, "README.TXT", "readme.txt"},
       // Host names that no DOS part can reach are left out.
-      {{{"longfilename.txt"}}, "LONGFILE.NAM", "-"},
-      {{{"readme.text"}}, "README.TEX", "-"},
-      {{{"foo."}}, "FOO", "-"},
-      {{{".hidden"}, {"."}, {".."}}, ".", "-"},
-      {{{"a.b.c"}}, "A.B", "-"},
-      {{{"x*"}}, "X*", "-"},
-      {{{"README.TXT"}}, "readme.txt", "-"},  // Parts come upper case.
-      {{{"README.TXT"}}, "README", "-"},
-      {{}, "X", "-"},
+      {{{"longfilename.txt"}}, "LONGFILE.NAM", "(longfile.nam)"},
+      {{{"readme.text"}}, "README.TEX", "(readme.tex)"},
+      {{{"foo."}}, "FOO", "(foo)"},
+      {{{".hidden"}, {"."}, {".."}}, ".", "(.)"},
+      {{{"a.b.c"}}, "A.B", "(a.b)"},
+      {{{"README.TXT"}}, "README", "(readme)"},
+      {{}, "X", "(x)"},
   };
   for (const Case& Each : Cases) {
     DirectoryIndex Index(Each.Listing);
@@ -59,9 +68,10 @@ TEST(DirectoryIndexTest, KeepsOneEntryPerPartWithItsType) {
                                      {"a.txt", DT_REG},
                                      {"some long name", DT_REG}};
   DirectoryIndex Index(Listing);
-  EXPECT_EQ(Index.Size(), 2u);
-  EXPECT_EQ(Index.Find("SUB")->Type, DT_REG);
-  EXPECT_EQ(Index.Find("A.TXT")->Type, DT_REG);
+  EXPECT_EQ(Index.Size(), 1u);  // a.txt needs no entry
+  EXPECT_EQ(Index.Find("SUB").Type, DT_REG);
+  EXPECT_EQ(Index.Find("A.TXT").Type, DT_REG);
+  EXPECT_FALSE(Index.Find("A.TXT").Listed);
 }
 
 TEST(DirectoryIndexTest, AddedEntriesAreFoundAndTakePartInTheChoice) {
@@ -75,11 +85,30 @@ TEST(DirectoryIndexTest, AddedEntriesAreFoundAndTakePartInTheChoice) {
   Index.Add("not valid.text", DT_REG);
   EXPECT_EQ(HostNameFor(Index, "FILES.BBS"), "FILES.BBS");
   EXPECT_EQ(HostNameFor(Index, "A"), "A");
-  EXPECT_EQ(Index.Find("A")->Type, DT_DIR);
+  EXPECT_EQ(Index.Find("A").Type, DT_DIR);
   EXPECT_EQ(HostNameFor(Index, "Z.TXT"), "Z.TXT");
   EXPECT_EQ(HostNameFor(Index, "B.TXT"), "B.TXT");
   EXPECT_EQ(HostNameFor(Index, "D.TXT"), "d.TXT");
   EXPECT_EQ(Index.Size(), 5u);
+}
+
+TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
+  // Mixed case, so that each needs an entry.
+  const auto NameOf = [](int Number) { return "F" + std::to_string(Number) + ".txt"; };
+  std::vector<std::string> Names;
+  for (int Number = 0; Number < 5000; ++Number) Names.push_back(NameOf(Number));
+  std::vector<ListedName> Listing;
+  for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
+  DirectoryIndex Index(Listing);
+  // The table grows more than once while these come in.
+  for (int Number = 5000; Number < 20000; ++Number) Index.Add(NameOf(Number), DT_REG);
+  EXPECT_EQ(Index.Size(), 20000u);
+  for (int Number = 0; Number < 20000; ++Number) {
+    std::string Part = NameOf(Number);
+    for (char& Byte : Part) Byte = static_cast<char>(std::toupper(Byte));
+    ASSERT_EQ(HostNameFor(Index, Part), NameOf(Number));
+  }
+  EXPECT_FALSE(Index.Find("F20000.TXT").Listed);
 }
 
 }  // namespace

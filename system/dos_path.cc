@@ -31,22 +31,19 @@ constexpr std::array<CharClass, 256> CharClasses = MakeCharClasses();
 
 CharClass ClassOf(char Byte) { return CharClasses[static_cast<unsigned char>(Byte)]; }
 
-// The bytes that a part may hold, its dot aside: plain and not lower case.
-constexpr std::array<bool, 256> MakeComponentBytes() {
-  std::array<bool, 256> Bytes{};
-  for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte)
-    Bytes[Byte] = CharClasses[Byte] == Plain && !(Byte >= 'a' && Byte <= 'z');
+// Each byte as a part of a full path holds it: upper-cased, the dot as it
+// is, NotInPart for a byte that no part holds (refused, wildcard, separator).
+constexpr char NotInPart = 0;
+constexpr std::array<char, 256> MakePartBytes() {
+  std::array<char, 256> Bytes{};
+  for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte) {
+    const bool Held = CharClasses[Byte] == Plain || CharClasses[Byte] == Dot;
+    const std::size_t Upper = Byte >= 'a' && Byte <= 'z' ? Byte - 'a' + 'A' : Byte;
+    Bytes[Byte] = Held ? static_cast<char>(Upper) : NotInPart;
+  }
   return Bytes;
 }
-constexpr std::array<bool, 256> ComponentBytes = MakeComponentBytes();
-
-// Whether every byte of Run is one that a part may hold besides its dot; all
-// are looked at, without a branch per byte.
-bool AllComponentBytes(std::string_view Run) {
-  bool All = true;
-  for (char Byte : Run) All &= ComponentBytes[static_cast<unsigned char>(Byte)];
-  return All;
-}
+constexpr std::array<char, 256> PartBytes = MakePartBytes();
 
 char UpperCase(char Byte) {
   return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A') : Byte;
@@ -133,25 +130,7 @@ DosFullPath::DosFullPath(std::string_view Name) {
 }
 
 bool DosFullPath::TakeFormedPart(std::string_view Name) {
-  if (Name.empty() || Name.size() > MaxBase + 1 + MaxExtension) return false;
-  const std::size_t NoDot = Name.size();
-  std::size_t DotAt = NoDot;
-  bool AllPlain = true;
-  char* Out = Text_.data() + 3;
-  for (std::size_t Index = 0; Index < Name.size(); ++Index) {
-    const CharClass Class = ClassOf(Name[Index]);
-    if (Class == Dot) {
-      if (DotAt != NoDot) return false;
-      DotAt = Index;
-    } else {
-      AllPlain &= Class == Plain;
-    }
-    Out[Index] = UpperCase(Name[Index]);
-  }
-  const std::size_t ExtensionLength = DotAt == NoDot ? 0 : Name.size() - DotAt - 1;
-  if (!AllPlain || DotAt == 0 || DotAt > MaxBase || ExtensionLength > MaxExtension ||
-      (DotAt != NoDot && ExtensionLength == 0))
-    return false;
+  if (!UpperCaseComponent(Name, Text_.data() + 3)) return false;
   Text_[0] = 'C';
   Text_[1] = ':';
   Text_[2] = '\\';
@@ -209,15 +188,24 @@ void DosFullPath::RemoveLastPart() {
 
 std::string FullDosPath(std::string_view Name) { return std::string(DosFullPath(Name).View()); }
 
-bool IsDosComponent(std::string_view Name) {
-  const std::size_t DotAt = Name.find('.');
-  const std::string_view Base = Name.substr(0, DotAt);
-  const std::string_view Extension =
-      DotAt == std::string_view::npos ? std::string_view() : Name.substr(DotAt + 1);
-  if (Base.empty() || Base.size() > MaxBase) return false;
-  if (DotAt != std::string_view::npos && (Extension.empty() || Extension.size() > MaxExtension))
-    return false;
-  return AllComponentBytes(Base) && AllComponentBytes(Extension);
+bool UpperCaseComponent(std::string_view Name, char* Out) {
+  if (Name.empty() || Name.size() > MaxBase + 1 + MaxExtension) return false;
+  const std::size_t NoDot = Name.size();
+  std::size_t DotAt = NoDot;
+  unsigned Dots = 0;
+  bool AllHeld = true;
+  for (std::size_t Index = 0; Index < Name.size(); ++Index) {
+    const char Upper = PartBytes[static_cast<unsigned char>(Name[Index])];
+    Out[Index] = Upper;
+    AllHeld &= Upper != NotInPart;
+    if (Upper == '.') {
+      DotAt = Dots == 0 ? Index : DotAt;
+      ++Dots;
+    }
+  }
+  const std::size_t ExtensionLength = DotAt == NoDot ? 0 : Name.size() - DotAt - 1;
+  return AllHeld && Dots <= 1 && DotAt != 0 && DotAt <= MaxBase &&
+         ExtensionLength <= MaxExtension && (DotAt == NoDot || ExtensionLength != 0);
 }
 
 }  // namespace quarnel

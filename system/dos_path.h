@@ -90,11 +90,12 @@ class DosFullPath {
   std::size_t PartsBeyond_ = 0;
 };
 
-// Whether Name is, as it stands, a part that the name form produces: one to
-// eight characters, optionally a dot and one to three more, none of them a
-// lower-case letter, a dot elsewhere, a separator, a wildcard or a byte the
-// form refuses. Only such names can be opened by the program.
-bool IsDosComponent(std::string_view Name);
+// Whether Name, with a to z upper-cased, is a part that the name form
+// produces: one to eight characters, optionally a dot and one to three more,
+// none of them a dot elsewhere, a separator, a wildcard or a byte the form
+// refuses. Only such names can be opened by the program. Out gets the
+// upper-cased bytes (up to Name.size() of them) either way.
+bool UpperCaseComponent(std::string_view Name, char* Out);
 
 }  // namespace quarnel
 

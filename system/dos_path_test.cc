@@ -200,11 +200,40 @@ TEST(DosPathTest, DevicesOpenedForReading) {
 }
 
 TEST(DosPathTest, ComponentsTheNameFormProduces) {
-  for (std::string_view Name : {"A", "README.TXT", "ABCDEFGH.ABC", "X.Y", "\201BER", "A B"})
-    EXPECT_TRUE(IsDosComponent(Name)) << Name;
-  for (std::string_view Name : {"", "readme.txt", "ABCDEFGHI", "A.ABCD", "A.", ".A", ".", "..",
-                                "A.B.C", "A*", "A?", "A:B", "A\tB", "A+B", "A\\B", "A/B"})
-    EXPECT_FALSE(IsDosComponent(Name)) << Name;
+  struct Case {
+    std::string_view Name;
+    std::optional<std::string_view> Component;
+  };
+  const Case Cases[] = {
+      {"A", "A"},
+      {"README.TXT", "README.TXT"},
+      {"readme.txt", "README.TXT"},
+      {"ABCDEFGH.ABC", "ABCDEFGH.ABC"},
+      {"x.y", "X.Y"},
+      {"\201ber", "\201BER"},
+      {"A B", "A B"},
+      {"", std::nullopt},
+      {"ABCDEFGHI", std::nullopt},
+      {"A.ABCD", std::nullopt},
+      {"A.", std::nullopt},
+      {".A", std::nullopt},
+      {".", std::nullopt},
+      {"..", std::nullopt},
+      {"A.B.C", std::nullopt},
+      {"A*", std::nullopt},
+      {"A?", std::nullopt},
+      {"A:B", std::nullopt},
+      {"A\tB", std::nullopt},
+      {"A+B", std::nullopt},
+      {"A\\B", std::nullopt},
+      {"A/B", std::nullopt},
+  };
+  for (const Case& Each : Cases) {
+    std::string Out(Each.Name.size(), '\0');
+    const bool Formed = UpperCaseComponent(Each.Name, Out.data());
+    EXPECT_EQ(Formed ? std::optional<std::string_view>(Out) : std::nullopt, Each.Component)
+        << Each.Name;
+  }
 }
 
 }  // namespace

@@ -265,9 +265,10 @@ RealFileSystem::Directory& RealFileSystem::DirectoryAt(std::string_view DosPath)
   }
   auto [ParentPath, Part] = SplitLast(DosPath);
   Directory& Parent = DirectoryAt(ParentPath);
-  std::optional<HostEntry> Entry = Parent.Index.Find(Part);
-  if (!Entry || !IsDirectory(Parent, *Entry)) Raise(FailureCode::PathNotFound);
-  return ReadDirectory(DosPath, Parent.HostPrefix + Entry->Name.data() + '/');
+  // A directory is always listed: only regular files go unlisted.
+  const HostEntry Entry = Parent.Index.Find(Part);
+  if (!Entry.Listed || !IsDirectory(Parent, Entry)) Raise(FailureCode::PathNotFound);
+  return ReadDirectory(DosPath, Parent.HostPrefix + Entry.Name.data() + '/');
 }
 
 RealFileSystem::Directory& RealFileSystem::ReadDirectory(std::string_view DosPath,
@@ -334,16 +335,16 @@ int RealFileSystem::OpenHostFile(std::string_view Name) {
   Directory& Parent = DirectoryAt(Path.Directory());
   const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
-  std::optional<HostEntry> Entry = Parent.Index.Find(Part);
-  if (!Entry) return -1;
-  if (Entry->Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
+  const HostEntry Entry = Parent.Index.Find(Part);
+  if (Entry.Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
 
   std::string Storage;
-  const int Fd = OpenAt(RootFd_, HostPathOf(Parent.HostPrefix, *Entry, Storage),
+  const int Fd = OpenAt(RootFd_, HostPathOf(Parent.HostPrefix, Entry, Storage),
                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0 && errno == ENOENT) return -1;
   if (Fd < 0) RaiseForReading(errno, *State_);
   struct stat Status;
-  if (IsLinkOrUnknown(Entry->Type) && fstat(Fd, &Status) == 0 && S_ISDIR(Status.st_mode)) {
+  if (IsLinkOrUnknown(Entry.Type) && fstat(Fd, &Status) == 0 && S_ISDIR(Status.st_mode)) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
   }
@@ -358,15 +359,17 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
   const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
 
+  const HostEntry Entry = Parent.Index.Find(Part);
+  if (Entry.Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
   std::string Storage;
+  const char* HostPath = HostPathOf(Parent.HostPrefix, Entry, Storage);
+  struct stat Status;
+  const bool Exists = fstatat(RootFd_, HostPath, &Status, 0) == 0;
+  if (!Exists && (Entry.Listed || errno != ENOENT)) RaiseForWriting(errno, *State_);
   int Fd;
-  if (std::optional<HostEntry> Entry = Parent.Index.Find(Part)) {
-    if (Entry->Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
-    const char* HostPath = HostPathOf(Parent.HostPrefix, *Entry, Storage);
+  if (Exists) {
     // No write bit at all is the read-only attribute, which binds root too;
     // it is checked before the emptying opening touches the file.
-    struct stat Status;
-    if (fstatat(RootFd_, HostPath, &Status, 0) != 0) RaiseForWriting(errno, *State_);
     if (S_ISDIR(Status.st_mode) || (Status.st_mode & 0222) == 0)
       Raise(FailureCode::PathFileAccessError);
     Fd = OpenAt(RootFd_, HostPath, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
