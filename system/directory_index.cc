@@ -15,6 +15,8 @@
 namespace quarnel {
 namespace {
 
+bool IsUpperCase(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
+
 // A directory's entries gathered before the table is made; a few more, such
 // as the files the program creates, fit in without moving the table.
 constexpr std::size_t SpareEntries = 8;
@@ -68,17 +70,15 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
 
 std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view HostName,
                                                                unsigned char Type) {
+  // Its part in lower case opens a lower-case regular file, whatever the part.
+  if (Type == DT_REG && std::none_of(HostName.begin(), HostName.end(), IsUpperCase))
+    return std::nullopt;
   Entry Made{};
   if (HostName.size() > Made.Key.size() || !UpperCaseComponent(HostName, Made.Key.data()))
     return std::nullopt;
-  bool AnyUpperCase = false;
-  for (std::size_t Index = 0; Index < HostName.size(); ++Index) {
+  for (std::size_t Index = 0; Index < HostName.size(); ++Index)
     if (Made.Key[Index] != HostName[Index])
       Made.LowerCase |= static_cast<std::uint16_t>(1u << Index);
-    else
-      AnyUpperCase |= HostName[Index] >= 'A' && HostName[Index] <= 'Z';
-  }
-  if (!AnyUpperCase && Type == DT_REG) return std::nullopt;  // Its part in lower case opens it.
   Made.Length = static_cast<unsigned char>(HostName.size());
   Made.Type = Type;
   return Made;
@@ -126,9 +126,12 @@ bool SameKey(const std::array<char, 12>& Left, const std::array<char, 12>& Right
          Load32(Left.data() + 8) == Load32(Right.data() + 8);
 }
 
-char LowerCase(char Byte) {
-  return Byte >= 'A' && Byte <= 'Z' ? static_cast<char>(Byte - 'A' + 'a') : Byte;
-}
+constexpr std::array<char, 256> LowerCaseBytes = [] {
+  std::array<char, 256> Bytes{};
+  for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte)
+    Bytes[Byte] = static_cast<char>(Byte >= 'A' && Byte <= 'Z' ? Byte - 'A' + 'a' : Byte);
+  return Bytes;
+}();
 
 // Two host names of one key differ only in the case of letters; at the first
 // byte where they differ the upper-case letter comes first in byte order.
@@ -174,7 +177,7 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   const Entry* Found = Slots_.empty() ? nullptr : &Slots_[SlotOf(Key)];
   if (Found == nullptr || Found->Length == 0) {
     for (std::size_t Index = 0; Index < DosPart.size(); ++Index)
-      Host.Name[Index] = LowerCase(DosPart[Index]);
+      Host.Name[Index] = LowerCaseBytes[static_cast<unsigned char>(DosPart[Index])];
     Host.Type = DT_REG;
     Host.Listed = false;
     return Host;
