@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "system/failure.h"
@@ -15,21 +16,35 @@ constexpr char Nul = 0;
 constexpr char CtrlZ = 26;
 
 // The bytes that need more than storing; every other byte is copied in runs.
-constexpr std::array<char, 4> SpecialBytes = {Return, LineFeed, Nul, CtrlZ};
-constexpr std::size_t NotLookedFor = static_cast<std::size_t>(-1);
+// All of them lie below 32, as few bytes of a text do.
+constexpr std::array<bool, 256> SpecialBytes = [] {
+  std::array<bool, 256> Bytes{};
+  for (char Special : {Return, LineFeed, Nul, CtrlZ}) Bytes[static_cast<unsigned char>(Special)] = true;
+  return Bytes;
+}();
+
+bool IsSpecial(char Byte) { return SpecialBytes[static_cast<unsigned char>(Byte)]; }
+
+constexpr std::uint64_t EachByte = 0x0101010101010101ull;
+
+// Whether any of the eight bytes at Bytes is below 32. The word-at-a-time
+// test is exact for the yes or no (not for which byte).
+bool AnyBelowSpace(const char* Bytes) {
+  std::uint64_t Word;
+  std::memcpy(&Word, Bytes, sizeof Word);
+  return ((Word - EachByte * 32) & ~Word & EachByte * 128) != 0;
+}
 
 }  // namespace
 
-LineReader::LineReader(InputFile& File, std::size_t BufferSize) : File_(File), Buffer_(BufferSize) {
-  NextOfKind_.fill(NotLookedFor);
-}
+LineReader::LineReader(InputFile& File, std::size_t BufferSize)
+    : File_(File), Buffer_(BufferSize) {}
 
 bool LineReader::Fill() {
   if (Position_ < Filled_) return true;
   if (PhysicalEnd_) return false;
   Filled_ = File_.Read(Buffer_.data(), Buffer_.size());
   Position_ = 0;
-  NextOfKind_.fill(NotLookedFor);
   PhysicalEnd_ = Filled_ == 0;
   return !PhysicalEnd_;
 }
@@ -40,19 +55,15 @@ bool LineReader::AtEnd() {
   return SoftEnd_;
 }
 
-std::size_t LineReader::NextSpecial() {
-  std::size_t Nearest = Filled_;
-  for (std::size_t Kind = 0; Kind < SpecialBytes.size(); ++Kind) {
-    std::size_t& Next = NextOfKind_[Kind];
-    if (Next == NotLookedFor || Next < Position_) {
-      const void* Found =
-          std::memchr(Buffer_.data() + Position_, SpecialBytes[Kind], Filled_ - Position_);
-      Next = Found ? static_cast<std::size_t>(static_cast<const char*>(Found) - Buffer_.data())
-                   : Filled_;
-    }
-    Nearest = std::min(Nearest, Next);
+std::size_t LineReader::NextSpecial() const {
+  const char* Data = Buffer_.data();
+  std::size_t At = Position_;
+  while (At < Filled_) {
+    while (Filled_ - At >= 8 && !AnyBelowSpace(Data + At)) At += 8;
+    for (const std::size_t Stop = std::min(At + 8, Filled_); At < Stop; ++At)
+      if (IsSpecial(Data[At])) return At;
   }
-  return Nearest;
+  return Filled_;
 }
 
 void LineReader::Append(std::string& Line, const char* From, const char* To) {

@@ -35,15 +35,12 @@ class LineReader {
   void ConsumeLineFeedAfterReturn();
   // The position of the next byte in the buffer that is more than a
   // character of the line (CR, LF, NUL, Ctrl-Z), or Filled_ when none is.
-  std::size_t NextSpecial();
+  std::size_t NextSpecial() const;
 
   InputFile& File_;
   std::vector<char> Buffer_;
   std::size_t Position_ = 0;
   std::size_t Filled_ = 0;
-  // Where each kind of special byte was last found in the buffer, so that
-  // each is looked for once per occurrence, however the lines fall.
-  std::array<std::size_t, 4> NextOfKind_{};
   bool PhysicalEnd_ = false;
   bool SoftEnd_ = false;  // the first Ctrl-Z has been met
 };

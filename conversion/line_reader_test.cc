@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "conversion/reference_rules.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -79,6 +81,28 @@ TEST(LineReader, SplitsLinesByTheirEnds) {
       for (std::size_t BufferSize : {1u, 2u, 64u * 1024u})
         EXPECT_EQ(ReadAll(Case.Bytes, Chunk, BufferSize), Case.Lines)
             << testing::PrintToString(Case.Bytes) << " chunk " << Chunk << " buffer " << BufferSize;
+}
+
+// Runs of plain text of any length between bytes that matter or nearly do,
+// so that the special bytes fall at every place of a word of eight.
+TEST(LineReader, AgreesWithTheLiteralReadingOnRandomFiles) {
+  const std::string Bytes("\0\t\n\r\x1A\x1F \x7F\x80\xFF"
+                          "ab",
+                          12);
+  std::minstd_rand Random(4);
+  for (int Round = 0; Round < 1000; ++Round) {
+    std::string File;
+    for (auto Piece = Random() % 12; Piece > 0; --Piece) {
+      File.append(Random() % 20, 'x');
+      File += Bytes[Random() % Bytes.size()];
+    }
+    std::vector<std::string> Expected;
+    for (const reference::Line& Line : reference::Lines(File)) Expected.push_back(Line.Text);
+    for (std::size_t Chunk : {1u, 7u, 1000u})
+      for (std::size_t BufferSize : {3u, 16u, 64u * 1024u})
+        ASSERT_EQ(ReadAll(File, Chunk, BufferSize), Expected)
+            << testing::PrintToString(File) << " chunk " << Chunk << " buffer " << BufferSize;
+  }
 }
 
 TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
