@@ -181,7 +181,7 @@ void Console::LineEnd() {
 
 void Console::ClearWindow() {
   TextPage& Target = Writing();
-  for (int R = Top_; R <= Bottom_; ++R) Target.Row(R).fill(Blank());
+  for (int R = Top_; R <= Bottom_; ++R) FillRow(Target.Row(R), Blank());
   Row_ = Top_;
   Column_ = 1;
 }
