@@ -6,9 +6,7 @@ namespace quarnel {
 
 void WriteTextFileLine(OutputFile& File, std::string_view Front, std::string_view Back) {
   if (Front.size() + Back.size() > LongestText) Raise(FailureCode::IllegalFunctionCall);
-  File.Write(Front);
-  if (!Back.empty()) File.Write(Back);
-  File.Write("\r\n");
+  File.WriteLine(Front, Back);
 }
 
 }  // namespace quarnel

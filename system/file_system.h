@@ -36,6 +36,12 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(std::string_view Bytes) = 0;
+  // Front, Back and a CR LF, as three Writes would write them.
+  virtual void WriteLine(std::string_view Front, std::string_view Back) {
+    Write(Front);
+    Write(Back);
+    Write("\r\n");
+  }
   // Writes out the buffer and closes. The file is closed afterwards even when
   // this raises.
   virtual void Close() = 0;

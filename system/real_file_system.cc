@@ -152,6 +152,13 @@ class RealInputFile : public InputFile {
   std::shared_ptr<SharedState> State_;
 };
 
+// Copies Bytes to To; where the copy ends.
+char* CopyOf(std::string_view Bytes, char* To) {
+  if (!Bytes.empty())
+    std::memcpy(To, Bytes.data(), Bytes.size());  // an empty view may hold no pointer
+  return To + Bytes.size();
+}
+
 class RealOutputFile : public OutputFile {
  public:
   RealOutputFile(int Fd, std::shared_ptr<SharedState> State, std::string DosPath)
@@ -171,11 +178,22 @@ class RealOutputFile : public OutputFile {
     if (Bytes.size() < OutputBufferSize - Used_) {
       char* To = Buffer_.get() + Used_;
       Used_ += Bytes.size();
-      if (!Bytes.empty())
-        std::memcpy(To, Bytes.data(), Bytes.size());  // an empty view may hold no pointer
+      CopyOf(Bytes, To);
       return;
     }
     WriteFilling(Bytes);
+  }
+
+  // One call for a whole line where it fits as a whole.
+  void WriteLine(std::string_view Front, std::string_view Back) override {
+    const std::size_t Size = Front.size() + Back.size() + 2;
+    if (Size >= OutputBufferSize - Used_) return OutputFile::WriteLine(Front, Back);
+    char* To = Buffer_.get() + Used_;
+    Used_ += Size;
+    To = CopyOf(Front, To);
+    To = CopyOf(Back, To);
+    To[0] = '\r';
+    To[1] = '\n';
   }
 
   void Close() override {

@@ -254,6 +254,29 @@ TEST_F(RealFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
   EXPECT_EQ(ReadHost("OUT.TXT"), std::string(66000, 'x'));
 }
 
+TEST_F(RealFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWould) {
+  // 65 lines of 13 + 986 + CR LF (1,001 bytes) and one of 471 fill the
+  // 64 KiB buffer exactly, which then goes to the file at once; the next
+  // line waits in the buffer.
+  const std::string Indent(13, ' ');
+  const std::string Body(986, 'x');
+  std::string Expected;
+  RealFileSystem Files(Root_.string());
+  std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
+  for (int Count = 0; Count < 65; ++Count) {
+    File->WriteLine(Indent, Body);
+    Expected += Indent + Body + "\r\n";
+  }
+  File->WriteLine("", Body.substr(0, 469));
+  Expected += Body.substr(0, 469) + "\r\n";
+  EXPECT_EQ(ReadHost("OUT.TXT"), Expected);
+  File->WriteLine(Indent, Body);
+  Expected += Indent + Body + "\r\n";
+  EXPECT_EQ(ReadHost("OUT.TXT").size(), 65536u);
+  File->Close();
+  EXPECT_EQ(ReadHost("OUT.TXT"), Expected);
+}
+
 TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
   fs::create_symlink("/dev/full", Root_ / "FILES.BBS");
   RealFileSystem Files(Root_.string());
