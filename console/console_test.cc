@@ -84,6 +84,34 @@ TEST_F(ConsoleTest, EveryCodeOutsideTheControlSetIsAGlyph) {
   EXPECT_TRUE(Screen.Lines.empty());
 }
 
+TEST_F(ConsoleTest, GlyphRunsOfAnyLengthAtAnyColumnUpToAControlCode) {
+  // Runs of eight and more glyphs, and a few glyphs below 32 among them,
+  // which look like control codes at first.
+  const std::string Glyphs = "a \x7F\x80\xFFz~bcdefgh\x01ijklmnopqrstuv\x1B\x08wxy";
+  for (int Start = 1; Start <= 16; ++Start) {
+    for (std::size_t Length = 0; Length <= 24; ++Length) {
+      std::string Text;
+      for (std::size_t I = 0; I < Length; ++I) Text += Glyphs[(I + Length) % Glyphs.size()];
+      const int Colour = static_cast<int>(Length % 16) + 1;
+      Con.PlaceCursor(5, 1);
+      Con.PrintText(std::string(80, ' '));
+      Con.PlaceCursor(5, Start);
+      Con.SetColour(Colour);
+      Con.PrintText(Text + "\x1C" + "!");  // the cursor right passes over one cell
+      const auto At = [&](std::size_t Offset) {
+        return Con.Page(0).At(5, Start + static_cast<int>(Offset));
+      };
+      for (std::size_t I = 0; I < Length; ++I)
+        ASSERT_EQ(At(I),
+                  (Cell{static_cast<std::uint8_t>(Text[I]), static_cast<std::uint8_t>(Colour)}))
+            << "start " << Start << " length " << Length << " at " << I;
+      ASSERT_EQ(At(Length).Character, ' ') << "start " << Start << " length " << Length;
+      ASSERT_EQ(At(Length + 1).Character, '!') << "start " << Start << " length " << Length;
+      ExpectCursor(5, Start + static_cast<int>(Length) + 2);
+    }
+  }
+}
+
 TEST_F(ConsoleTest, FitCheckStartsATextThatDoesNotFitOnTheNextRow) {
   struct Case {
     const char* Description;

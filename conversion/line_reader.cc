@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 
+#include "system/byte_words.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -19,21 +19,12 @@ constexpr char CtrlZ = 26;
 // All of them lie below 32, as few bytes of a text do.
 constexpr std::array<bool, 256> SpecialBytes = [] {
   std::array<bool, 256> Bytes{};
-  for (char Special : {Return, LineFeed, Nul, CtrlZ}) Bytes[static_cast<unsigned char>(Special)] = true;
+  for (char Special : {Return, LineFeed, Nul, CtrlZ})
+    Bytes[static_cast<unsigned char>(Special)] = true;
   return Bytes;
 }();
 
 bool IsSpecial(char Byte) { return SpecialBytes[static_cast<unsigned char>(Byte)]; }
-
-constexpr std::uint64_t EachByte = 0x0101010101010101ull;
-
-// Whether any of the eight bytes at Bytes is below 32. The word-at-a-time
-// test is exact for the yes or no (not for which byte).
-bool AnyBelowSpace(const char* Bytes) {
-  std::uint64_t Word;
-  std::memcpy(&Word, Bytes, sizeof Word);
-  return ((Word - EachByte * 32) & ~Word & EachByte * 128) != 0;
-}
 
 }  // namespace
 
@@ -59,7 +50,7 @@ std::size_t LineReader::NextSpecial() const {
   const char* Data = Buffer_.data();
   std::size_t At = Position_;
   while (At < Filled_) {
-    while (Filled_ - At >= 8 && !AnyBelowSpace(Data + At)) At += 8;
+    while (Filled_ - At >= 8 && !AnyBelowSpace(LoadEight(Data + At))) At += 8;
     for (const std::size_t Stop = std::min(At + 8, Filled_); At < Stop; ++At)
       if (IsSpecial(Data[At])) return At;
   }

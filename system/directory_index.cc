@@ -173,8 +173,8 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   std::array<char, 12> Key{};
   HostEntry Host;
   if (DosPart.size() > Key.size()) DosPart = {};  // No such part: no file can have the name.
-  std::memcpy(Key.data(), DosPart.data(), DosPart.size());
-  const Entry* Found = Slots_.empty() ? nullptr : &Slots_[SlotOf(Key)];
+  if (!DosPart.empty()) std::memcpy(Key.data(), DosPart.data(), DosPart.size());
+  const Entry* Found = Count_ == 0 ? nullptr : &Slots_[SlotOf(Key)];
   if (Found == nullptr || Found->Length == 0) {
     for (std::size_t Index = 0; Index < DosPart.size(); ++Index)
       Host.Name[Index] = LowerCaseBytes[static_cast<unsigned char>(DosPart[Index])];

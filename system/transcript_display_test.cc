@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "console/console.h"
+#include "system/cp437.h"
 #include "system/output_buffer.h"
 
 namespace quarnel {
@@ -53,6 +55,22 @@ TEST_F(TranscriptTest, RowsEndAfterTheirLastShownCellAtAnyColumn) {
     const std::string Front(static_cast<std::size_t>(Width - 1), 'x');
     Con.PrintLine(Front + "\x7F");  // the last glyph is not ASCII
     Expected += Front + "\u2302\n";
+  }
+  EXPECT_EQ(Written(), Expected);
+}
+
+TEST_F(TranscriptTest, EveryCharacterShowsAsItsGlyphAtAnyPlaceInTheRow) {
+  std::string Expected;
+  for (int Code = 1; Code < 256; ++Code) {
+    for (std::size_t Place = 0; Place < 8; ++Place) {
+      CellRow Row;
+      std::fill(Row.begin(), Row.begin() + 12, Cell{'a', 7});
+      Row[Place].Character = static_cast<std::uint8_t>(Code);
+      Screen.RowLeft(Row);
+      Expected += std::string(Place, 'a') +
+                  std::string(Cp437Utf8(static_cast<std::uint8_t>(Code))) +
+                  std::string(11 - Place, 'a') + "\n";
+    }
   }
   EXPECT_EQ(Written(), Expected);
 }
