@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   using namespace quarnel;
   const std::string_view Name(reinterpret_cast<const char*>(Data), Size);
   // Names are taken from the root, so a leading backslash changes nothing;
-  // it also takes a one-part name off its short way through the form.
-  if (!Name.empty() && (Name.size() < 2 || Name[1] != ':'))
+  // it also takes a one-part name off its short way through the form. (Not
+  // in front of a drive, nor of a colon, which would then read as one.)
+  if (!Name.empty() && Name[0] != ':' && (Name.size() < 2 || Name[1] != ':'))
     Require(PathOrCode(Name) == PathOrCode("\\" + std::string(Name)),
             "the same with a leading backslash");
   std::string Path;
