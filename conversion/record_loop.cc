@@ -1,6 +1,8 @@
 #include "conversion/conversion_run.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace quarnel {
 namespace {
@@ -13,14 +15,12 @@ constexpr std::array<std::string_view, 6> ReservedNames = {
 // need no comparing.
 constexpr std::array<bool, 256> ReservedFirstBytes = [] {
   std::array<bool, 256> Bytes{};
-  for (std::string_view Reserved : ReservedNames) Bytes[static_cast<unsigned char>(Reserved[0])] = true;
+  for (std::string_view Reserved : ReservedNames)
+    Bytes[static_cast<unsigned char>(Reserved[0])] = true;
   return Bytes;
 }();
 
-void UpperCaseAsciiLetters(std::string& Text) {
-  for (char& C : Text)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-}
+char UpperCaseAsciiLetter(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; }
 
 }  // namespace
 
@@ -46,8 +46,9 @@ ConversionRun::Continuation ConversionRun::RecordLoopPass() {
   }
   const std::size_t FirstSpace = InputLine.find(' ');
   const std::size_t NameLength = FirstSpace == std::string::npos ? InputLine.size() : FirstSpace;
-  FileName.assign(InputLine, 0, NameLength);
-  UpperCaseAsciiLetters(FileName);
+  FileName.resize(NameLength);
+  std::transform(InputLine.begin(), InputLine.begin() + static_cast<std::ptrdiff_t>(NameLength),
+                 FileName.begin(), UpperCaseAsciiLetter);
   if (IsReservedName()) {
     ++Totals.RecordsSkipped;
     return Continuation::RecordLoopHead;
