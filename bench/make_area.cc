@@ -5,8 +5,13 @@
 //
 //   quarnel_make_area DIR FILES RECORDS
 //
+//   quarnel_make_area --mixed-case DIR FILES RECORDS
+//
 // DIR must exist and be empty. File I (0 <= I < FILES) gets a name of its
 // own; record R names file R mod FILES. Prints one line of key=value counts.
+// With --mixed-case the host names have a capital at the start of the
+// extension ("k3j9x0ab.Zip"), so that the program must keep each of them in
+// its directory index; the floor, which lower-cases names, cannot open them.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,6 +53,12 @@ std::string HostName(std::uint64_t Index) {
   }
   Name += '.';
   Name += Extensions[Mix(Index) % Extensions.size()];
+  return Name;
+}
+
+std::string MixedCase(std::string Name) {
+  char& Extension = Name[Name.find('.') + 1];
+  Extension = static_cast<char>(Extension - 'a' + 'A');
   return Name;
 }
 
@@ -124,13 +135,13 @@ std::uint64_t ParseCount(const char* Text) {
   return Value;
 }
 
-int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records) {
+int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records, bool Mixed) {
   const int DirectoryFd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirectoryFd < 0) Fail("cannot open", Directory);
   std::uint64_t Created = 0;
   for (std::uint64_t Index = 0; Index < Files; ++Index) {
     if (IsMissing(Index)) continue;
-    const std::string Name = HostName(Index);
+    const std::string Name = Mixed ? MixedCase(HostName(Index)) : HostName(Index);
     const int Fd = openat(DirectoryFd, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (Fd < 0) Fail("cannot create", Name);
     close(Fd);
@@ -167,10 +178,12 @@ int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records) 
 }  // namespace quarnel::bench
 
 int main(int ArgumentCount, char** Arguments) {
-  if (ArgumentCount != 4) {
-    std::fprintf(stderr, "usage: quarnel_make_area DIR FILES RECORDS\n");
+  const bool Mixed = ArgumentCount > 1 && std::string_view(Arguments[1]) == "--mixed-case";
+  if (ArgumentCount != (Mixed ? 5 : 4)) {
+    std::fprintf(stderr, "usage: quarnel_make_area [--mixed-case] DIR FILES RECORDS\n");
     return 2;
   }
-  return quarnel::bench::MakeArea(Arguments[1], quarnel::bench::ParseCount(Arguments[2]),
-                                  quarnel::bench::ParseCount(Arguments[3]));
+  char** Counts = Arguments + (Mixed ? 2 : 1);
+  return quarnel::bench::MakeArea(Counts[0], quarnel::bench::ParseCount(Counts[1]),
+                                  quarnel::bench::ParseCount(Counts[2]), Mixed);
 }

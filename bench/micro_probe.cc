@@ -150,10 +150,12 @@ void BenchFullDosPath(benchmark::State& State) {
 }
 BENCHMARK(BenchFullDosPath);
 
+// An index over host names with a capital, each of which takes an entry (a
+// lower-case regular file takes none).
 DirectoryIndex IndexOf(std::size_t Count) {
   std::vector<std::string> Hosts;
   Hosts.reserve(Count);
-  for (std::size_t I = 0; I < Count; ++I) Hosts.push_back(HostName(I));
+  for (std::size_t I = 0; I < Count; ++I) Hosts.push_back("F" + HostName(I).substr(1));
   std::vector<ListedName> Listing;
   Listing.reserve(Count);
   for (const std::string& Host : Hosts) Listing.push_back({Host, DT_REG});
@@ -173,7 +175,7 @@ void BenchDirectoryIndexFind(benchmark::State& State) {
 }
 BENCHMARK(BenchDirectoryIndexFind)->Arg(1000)->Arg(100000);
 
-// Reading a listing into the index, per host entry.
+// Reading a listing of lower-case files into the index, per host entry.
 void BenchDirectoryIndexRead(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
   const HostArea& Area = AreaOf(Count);

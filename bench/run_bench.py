@@ -16,7 +16,9 @@ costs at the least.
 Two memory runs follow: a DESCRIPT.ION of 1,000,000 lines naming the files of
 a 1,000-file area, and the cost of the directory index per host entry (a run
 over a 100,000-file area against one over a 1,000-file area, both with the
-same 1,000-line DESCRIPT.ION).
+same 1,000-line DESCRIPT.ION). The host names of these two areas are in
+mixed case: a lower-case regular file needs no entry of its own, so the
+lower-case areas of the timed runs would leave the index empty.
 
 Only the standard library is used. Temporary areas are removed afterwards
 unless --keep is given.
@@ -88,12 +90,13 @@ def run_once(tools, argv, cwd, stdout_path):
                     float(values["user"]), float(values["system"]), int(values["status"]))
 
 
-def make_area(tools, root, name, files, records):
+def make_area(tools, root, name, files, records, mixed_case=False):
     """Makes an area under root; returns its path and the generator's counts."""
     area = os.path.join(root, name)
     os.mkdir(area)
     started = time.perf_counter()
-    output = subprocess.run([tools.make_area, area, str(files), str(records)],
+    options = ["--mixed-case"] if mixed_case else []
+    output = subprocess.run([tools.make_area, *options, area, str(files), str(records)],
                             check=True, capture_output=True, text=True).stdout
     counts = {key: int(value) for key, value in
               (item.split("=") for item in output.split())}
@@ -106,10 +109,10 @@ def count_lines(path):
         return sum(chunk.count(b"\n") for chunk in iter(lambda: file.read(1 << 20), b""))
 
 
-def check_outputs(area, counts):
+def check_outputs(area, counts, with_floor=True):
     """The program's and the floor's outputs agree with what the area holds."""
     problems = []
-    for name in ("FILESBBS.ERR", "FLOOR.ERR"):
+    for name in ("FILESBBS.ERR", "FLOOR.ERR") if with_floor else ("FILESBBS.ERR",):
         found = count_lines(os.path.join(area, name))
         if found != counts["missing"]:
             problems.append(f"{name} has {found} lines, {counts['missing']} files are missing")
@@ -197,19 +200,23 @@ def benchmark_size(tools, root, records, pairs):
     }
 
 
-def memory_run(tools, root, name, files, records, runs=3):
-    area, counts = make_area(tools, root, name, files, records)
+def memory_run(tools, root, name, files, records, mixed_case=False, runs=3):
+    """Peak memory of the program on an area; of the floor too, unless the
+    host names are in mixed case, which the floor cannot open."""
+    area, counts = make_area(tools, root, name, files, records, mixed_case)
     transcript = os.path.join(root, f"transcript-{name}.txt")
     results = [run_once(tools, [tools.quarnel, "/Q"], area, transcript) for _ in range(runs)]
-    floor = run_once(tools, [tools.floor], area, os.path.join(root, f"floor-{name}.txt"))
+    floor = None
+    if not mixed_case:
+        floor = run_once(tools, [tools.floor], area, os.path.join(root, f"floor-{name}.txt"))
     problems = [f"quarnel exited with {r.code}" for r in results if r.code != 0]
-    problems += check_outputs(area, counts)[0]
+    problems += check_outputs(area, counts, with_floor=not mixed_case)[0]
     if not problems and not KEEP:
         shutil.rmtree(area)
     return {
         "counts": counts,
         "rss": median(r.max_rss for r in results),
-        "floor_rss": floor.max_rss,
+        "floor_rss": floor.max_rss if floor else None,
         "seconds": median(r.seconds for r in results),
         "problems": problems,
     }
@@ -312,8 +319,9 @@ def main():
             else:
                 print("  Skipped: not enough room in the temporary directory.")
             print("Memory: the directory index, 100,000 host files against 1,000 ...", flush=True)
-            large = memory_run(tools, root, "index-large", 100000, 1000)
-            small = memory_run(tools, root, "index-small", 1000, 1000)
+            # Mixed-case host names, so that every one of them takes an entry.
+            large = memory_run(tools, root, "index-large", 100000, 1000, mixed_case=True)
+            small = memory_run(tools, root, "index-small", 1000, 1000, mixed_case=True)
             problems += large["problems"] + small["problems"]
             index = (large, small)
     finally:
