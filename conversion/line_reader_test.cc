@@ -86,9 +86,10 @@ TEST(LineReader, SplitsLinesByTheirEnds) {
 // Runs of plain text of any length between bytes that matter or nearly do,
 // so that the special bytes fall at every place of a word of eight.
 TEST(LineReader, AgreesWithTheLiteralReadingOnRandomFiles) {
-  const std::string Bytes("\0\t\n\r\x1A\x1F \x7F\x80\xFF"
-                          "ab",
-                          12);
+  const std::string Bytes(
+      "\0\t\n\r\x1A\x1F \x7F\x80\xFF"
+      "ab",
+      12);
   std::minstd_rand Random(4);
   for (int Round = 0; Round < 1000; ++Round) {
     std::string File;

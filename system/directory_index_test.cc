@@ -95,9 +95,11 @@ TEST(DirectoryIndexTest, AddedEntriesAreFoundAndTakePartInTheChoice) {
 TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
   // Mixed case, so that each needs an entry.
   const auto NameOf = [](int Number) { return "F" + std::to_string(Number) + ".txt"; };
-  std::vector<std::string> Names;
-  for (int Number = 0; Number < 5000; ++Number) Names.push_back(NameOf(Number));
+  std::vector<std::string> Names(5000);
+  for (int Number = 0; Number < 5000; ++Number)
+    Names[static_cast<std::size_t>(Number)] = NameOf(Number);
   std::vector<ListedName> Listing;
+  Listing.reserve(Names.size());
   for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
   DirectoryIndex Index(Listing);
   // The table grows more than once while these come in.
