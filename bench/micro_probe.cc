@@ -155,7 +155,8 @@ BENCHMARK(BenchFullDosPath);
 DirectoryIndex IndexOf(std::size_t Count) {
   std::vector<std::string> Hosts;
   Hosts.reserve(Count);
-  for (std::size_t I = 0; I < Count; ++I) Hosts.push_back("F" + HostName(I).substr(1));
+  for (std::size_t I = 0; I < Count; ++I)
+    Hosts.push_back("F" + HostName(I).substr(1));  // f0000123.zip
   std::vector<ListedName> Listing;
   Listing.reserve(Count);
   for (const std::string& Host : Hosts) Listing.push_back({Host, DT_REG});

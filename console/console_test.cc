@@ -110,6 +110,20 @@ TEST_F(ConsoleTest, GlyphRunsOfAnyLengthAtAnyColumnUpToAControlCode) {
       ExpectCursor(5, Start + static_cast<int>(Length) + 2);
     }
   }
+  // From column 1 a long text is not moved by the fit check; cursor rights
+  // in front make the end of the row fall anywhere in a run of eight.
+  std::string Long;
+  for (std::size_t I = 0; I < 90; ++I) Long += Glyphs[I % Glyphs.size()];
+  for (std::size_t Skip = 0; Skip < 9; ++Skip) {
+    Con.PlaceCursor(5, 1);
+    Con.PrintText(std::string(160, ' '));
+    Con.PlaceCursor(5, 1);
+    Con.PrintText(std::string(Skip, '\x1C') + Long);
+    const std::size_t OnFirstRow = 80 - Skip;
+    EXPECT_EQ(RowText(5), std::string(Skip, ' ') + Long.substr(0, OnFirstRow)) << "skip " << Skip;
+    EXPECT_EQ(RowText(6), Long.substr(OnFirstRow)) << "skip " << Skip;
+    ExpectCursor(6, static_cast<int>(Long.size() - OnFirstRow) + 1);
+  }
 }
 
 TEST_F(ConsoleTest, FitCheckStartsATextThatDoesNotFitOnTheNextRow) {

@@ -1,7 +1,6 @@
 #ifndef QUARNEL_CONVERSION_LINE_READER_H
 #define QUARNEL_CONVERSION_LINE_READER_H
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -81,7 +81,7 @@ bool ConversionRun::IsReservedName() const {
 bool ConversionRun::ProbeOpen() {
   Location.Set(Location::ProbeOpening);
   if (!With_.Files.ProbeIfPresent(FileName)) return false;
-  Location.Set(Location::Listing);  // the closing's stretch, which cannot fail
+  Location.Set(Location::Listing);  // past the probe, whose closing cannot fail
   return true;
 }
 

@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   (void)DeviceNamed(Name);
   std::string Component(Name.size(), '\0');
   if (UpperCaseComponent(Name, Component.data()))
-    Require(FullDosPath(Name) == "C:\\" + Component, "a component is its own full path");
+    Require(FullDosPath("\\" + std::string(Name)) == "C:\\" + Component,
+            "a component is its own full path");
   return 0;
 }

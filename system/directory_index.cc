@@ -11,14 +11,15 @@
 #include <utility>
 
 #include "system/dos_path.h"
+#include "system/failure.h"
 
 namespace quarnel {
 namespace {
 
 bool IsUpperCase(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
 
-// A directory's entries gathered before the table is made; a few more, such
-// as the files the program creates, fit in without moving the table.
+// Room beyond the listing for a few entries, such as the files the program
+// creates, without moving the table.
 constexpr std::size_t SpareEntries = 8;
 
 // At most two thirds full, so that linear probing stays short.
@@ -160,20 +161,20 @@ void DirectoryIndex::Reserve(std::size_t Entries) {
 }
 
 void DirectoryIndex::Insert(const Entry& Made) {
-  Entry& Place = Slots_[SlotOf(Made.Key)];
-  if (Place.Length == 0) {
-    Place = Made;
+  Entry& Slot = Slots_[SlotOf(Made.Key)];
+  if (Slot.Length == 0) {
+    Slot = Made;
     ++Count_;
     return;
   }
-  if (HostNameBefore(Made.LowerCase, Place.LowerCase)) Place = Made;
+  if (HostNameBefore(Made.LowerCase, Slot.LowerCase)) Slot = Made;
 }
 
 HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   std::array<char, 12> Key{};
   HostEntry Host;
-  if (DosPart.size() > Key.size()) DosPart = {};  // No such part: no file can have the name.
-  if (!DosPart.empty()) std::memcpy(Key.data(), DosPart.data(), DosPart.size());
+  if (DosPart.empty() || DosPart.size() > Key.size()) Raise(FailureCode::BadFileName);
+  std::memcpy(Key.data(), DosPart.data(), DosPart.size());
   const Entry* Found = Count_ == 0 ? nullptr : &Slots_[SlotOf(Key)];
   if (Found == nullptr || Found->Length == 0) {
     for (std::size_t Index = 0; Index < DosPart.size(); ++Index)

@@ -16,8 +16,8 @@ struct HostEntry {
   std::array<char, 13> Name{};  // NUL-terminated, ready for openat.
   unsigned char Type = 0;       // d_type as listed (DT_REG, DT_DIR, ...).
   // False when the part has no entry of its own in the index: Name is then
-  // the part in lower case, which stands for a regular file if the host has
-  // one of that name; only opening it tells whether it does.
+  // the part in lower case and Type DT_REG, for the regular file of that
+  // name if the host has one; only opening it tells whether it does.
   bool Listed = true;
 };
 
@@ -37,7 +37,8 @@ struct ListedName {
 // last in byte order among the host names of its part, so it wins only when
 // it is the part's one host name, and then the part in lower case opens it.
 // Only the other names take room, which leaves nothing to keep or look up in
-// an area of lower-case files, the common kind.
+// an area of lower-case files, the common kind. Such files are seen as they
+// are when they are opened, the others as they were listed.
 // Each entry takes 16 bytes, in a table at most two thirds full: a listing
 // is gathered first, so that the table is made once at its size.
 class DirectoryIndex {
@@ -50,8 +51,9 @@ class DirectoryIndex {
   // directory cannot be listed.
   static std::optional<DirectoryIndex> Read(int DirectoryFd);
 
-  // The host entry for a DOS part (1 to 12 bytes, upper case, as
-  // FullDosPath gives it): a listed one, or else the part in lower case.
+  // The host entry for a DOS part (upper case, as FullDosPath gives it): a
+  // listed one, or else the part in lower case. Raises 64 for a part that
+  // the name form never gives (empty, or longer than 12 bytes).
   HostEntry Find(std::string_view DosPart) const;
 
   // Records a host entry made after the listing was read, such as a file the

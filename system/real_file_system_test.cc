@@ -97,6 +97,7 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
   WriteHost("README.TXT", "x");
   fs::create_directory(Root_ / "sub");
   WriteHost("sub/Inner.txt", "inner");
+  WriteHost("sub/lower.txt", "lower");
   fs::create_directory_symlink("sub", Root_ / "LINKDIR");
   fs::create_symlink("README.TXT", Root_ / "LINK.TXT");
   fs::create_symlink("nowhere", Root_ / "DANGLE");
@@ -109,6 +110,8 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
       {"README.TXT", std::nullopt},
       {"LINK.TXT", std::nullopt},
       {"SUB\\INNER.TXT", std::nullopt},
+      {"SUB\\LOWER.TXT", std::nullopt},
+      {"SUB\\LOWER.TX", FailureCode::FileNotFound},
       {"/sub/inner.txt", std::nullopt},
       {"LINKDIR\\INNER.TXT", std::nullopt},
       {"KYBD:", std::nullopt},
@@ -203,6 +206,8 @@ TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   WriteHost("FILES.BBS", "old listing");
   chmod((Root_ / "FILES.BBS").c_str(), 0444);
   fs::create_directory(Root_ / "filesbbs.err");
+  WriteHost("files.fix", "lower case");  // a file the index keeps no entry for
+  chmod((Root_ / "files.fix").c_str(), 0444);
   RealFileSystem Files(Root_.string());
   // Refused for root as well: no write bit is the read-only attribute.
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
@@ -210,6 +215,10 @@ TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   EXPECT_EQ(ReadHost("FILES.BBS"), "old listing");
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),
             FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.FIX"); }),
+            FailureCode::PathFileAccessError);
+  EXPECT_EQ(ReadHost("files.fix"), "lower case");
+  EXPECT_EQ(HostNames(), (std::vector<std::string>{"FILES.BBS", "files.fix", "filesbbs.err"}));
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("NODIR\\FILES.BBS"); }),
             FailureCode::PathNotFound);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }), FailureCode::BadFileMode);
