@@ -347,15 +347,20 @@ bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
   return true;
 }
 
-int RealFileSystem::OpenHostFile(std::string_view Name) {
-  const DosFullPath Path(Name);
-  if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
+std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(
+    const DosFullPath& Path) {
   Directory& Parent = DirectoryAt(Path.Directory());
   const std::string_view Part = Path.LastPart();
   if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
   const HostEntry Entry = Parent.Index.Find(Part);
   if (Entry.Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
+  return {Parent, Entry};
+}
 
+int RealFileSystem::OpenHostFile(std::string_view Name) {
+  const DosFullPath Path(Name);
+  if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
+  const auto [Parent, Entry] = FileEntryAt(Path);
   std::string Storage;
   const int Fd = OpenAt(RootFd_, HostPathOf(Parent.HostPrefix, Entry, Storage),
                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -373,12 +378,7 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);
   const DosFullPath Path(Name);
-  Directory& Parent = DirectoryAt(Path.Directory());
-  const std::string_view Part = Path.LastPart();
-  if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
-
-  const HostEntry Entry = Parent.Index.Find(Part);
-  if (Entry.Type == DT_DIR) Raise(FailureCode::PathFileAccessError);
+  const auto [Parent, Entry] = FileEntryAt(Path);
   std::string Storage;
   const char* HostPath = HostPathOf(Parent.HostPrefix, Entry, Storage);
   struct stat Status;
@@ -393,10 +393,10 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
     Fd = OpenAt(RootFd_, HostPath, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } else {
     Storage = Parent.HostPrefix;
-    Storage += Part;
+    Storage += Path.LastPart();
     Fd = OpenAt(RootFd_, Storage.c_str(),
                 O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (Fd >= 0) Parent.Index.Add(Part, DT_REG);
+    if (Fd >= 0) Parent.Index.Add(Path.LastPart(), DT_REG);
   }
   // Opened without blocking, so that a FIFO without a reader cannot hold
   // the program (ENXIO, access denied); a FIFO or socket that did open is

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "system/directory_index.h"
+#include "system/dos_path.h"
 #include "system/file_system.h"
 
 namespace quarnel {
@@ -72,6 +74,10 @@ class RealFileSystem : public FileSystem {
   // The descriptor of the host file that Name (no device) stands for, opened
   // for reading; -1 when no file of that name exists.
   int OpenHostFile(std::string_view Name);
+  // The directory of a file's full path and the host entry of its last
+  // part. Raises 76 for a missing directory, 75 for the root itself and for
+  // a listed directory.
+  std::pair<Directory&, HostEntry> FileEntryAt(const DosFullPath& Path);
 
   int RootFd_;
   int DirectoryReads_ = 0;
