@@ -7,6 +7,7 @@
 
 #include "bench/micro_services.h"
 #include "conversion/line_reader.h"
+#include "system/fake_input_file.h"
 
 namespace quarnel::bench {
 namespace {
@@ -22,7 +23,7 @@ std::string JoinWithCrLf(const std::vector<std::string>& Lines) {
 void ReadAll(benchmark::State& State, const std::string& Text) {
   std::string Line;
   for (auto _ : State) {
-    MemoryInput Input(Text);
+    FakeInputFile Input(Text);
     LineReader Reader(Input);
     while (!Reader.AtEnd()) {
       Reader.ReadLine(Line);

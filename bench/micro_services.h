@@ -5,7 +5,6 @@
 // routine it drives and not a fake's bookkeeping. Output files count their
 // bytes and keep none; the display draws nothing.
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,23 +17,6 @@
 #include "system/failure.h"
 
 namespace quarnel::bench {
-
-// An input file over bytes in memory.
-class MemoryInput : public InputFile {
- public:
-  explicit MemoryInput(std::string_view Bytes) : Bytes_(Bytes) {}
-  std::size_t Read(char* Buffer, std::size_t Size) override {
-    const std::size_t Taken = std::min(Size, Bytes_.size() - Position_);
-    Bytes_.copy(Buffer, Taken, Position_);
-    Position_ += Taken;
-    return Taken;
-  }
-  void Close() override {}
-
- private:
-  std::string_view Bytes_;
-  std::size_t Position_ = 0;
-};
 
 class CountingOutput : public OutputFile {
  public:

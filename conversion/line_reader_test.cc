@@ -2,41 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "conversion/reference_rules.h"
 #include "system/failure.h"
+#include "system/fake_input_file.h"
 
 namespace quarnel {
 namespace {
 
-// Hands out its bytes a few at a time, so that every rule is also crossed at
-// the edge of a read.
-class ChunkedInputFile : public InputFile {
- public:
-  ChunkedInputFile(std::string Bytes, std::size_t Chunk)
-      : Bytes_(std::move(Bytes)), Chunk_(Chunk) {}
-  std::size_t Read(char* Buffer, std::size_t Size) override {
-    const std::size_t Count = std::min({Size, Chunk_, Bytes_.size() - Position_});
-    std::memcpy(Buffer, Bytes_.data() + Position_, Count);
-    Position_ += Count;
-    return Count;
-  }
-  void Close() override {}
-
- private:
-  std::string Bytes_;
-  std::size_t Chunk_;
-  std::size_t Position_ = 0;
-};
-
 std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk,
                                  std::size_t BufferSize) {
-  ChunkedInputFile File(Bytes, Chunk);
+  FakeInputFile File(Bytes, Chunk);
   LineReader Reader(File, BufferSize);
   std::vector<std::string> Lines;
   std::string Line;
@@ -112,7 +91,8 @@ TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
   // NULs and the dropped LF do not count towards the limit.
   EXPECT_EQ(ReadAll(Longest + "\0\r\n"s, 4096, 1024), std::vector<std::string>{Longest});
 
-  ChunkedInputFile File(Longest + "y\r\n", 4096);
+  const std::string TooLong = Longest + "y\r\n";
+  FakeInputFile File(TooLong, 4096);
   LineReader Reader(File, 1024);
   std::string Line;
   try {

@@ -1,7 +1,5 @@
 // The line reader against a byte-at-a-time reading of its rules, over reads
 // of every size and buffers of every size.
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,29 +8,7 @@
 #include "conversion/reference_rules.h"
 #include "fuzz/fuzz_input.h"
 #include "system/failure.h"
-
-namespace quarnel {
-namespace {
-
-// A file whose reads give at most Chunk bytes, as a pipe or a slow disk may.
-class ChunkedFile : public InputFile {
- public:
-  ChunkedFile(std::string_view Content, std::size_t Chunk) : Content_(Content), Chunk_(Chunk) {}
-  std::size_t Read(char* Buffer, std::size_t Size) override {
-    const std::size_t Taken = std::min({Size, Chunk_, Content_.size()});
-    std::memcpy(Buffer, Content_.data(), Taken);
-    Content_.remove_prefix(Taken);
-    return Taken;
-  }
-  void Close() override {}
-
- private:
-  std::string_view Content_;
-  std::size_t Chunk_;
-};
-
-}  // namespace
-}  // namespace quarnel
+#include "system/fake_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace quarnel;
@@ -44,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const std::string File = Expand(Input.Rest(), 36000);
 
   const std::vector<reference::Line> Expected = reference::Lines(File);
-  ChunkedFile Source(File, Chunk);
+  FakeInputFile Source(File, Chunk);
   LineReader Reader(Source, BufferSize);
   std::string Line = "left over";
   for (const reference::Line& Want : Expected) {
