@@ -4,28 +4,19 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
+
+#include "system/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {
 
-std::string ReadAll(std::FILE* File) {
-  std::string Text;
-  char Chunk[4096];
-  ssize_t Got;
-  for (off_t At = 0; (Got = ::pread(fileno(File), Chunk, sizeof Chunk, At)) > 0; At += Got) {
-    Text.append(Chunk, static_cast<std::size_t>(Got));
-  }
-  return Text;
-}
-
 TEST(OutputBufferTest, KeepsOrderAcrossSmallAndOversizedWrites) {
-  std::FILE* File = std::tmpfile();
-  ASSERT_NE(File, nullptr);
+  TemporaryFile File;
+  ASSERT_TRUE(File.Opened());
   std::string Expected;
   {
-    OutputBuffer Out(fileno(File), 16);
+    OutputBuffer Out(File.Descriptor(), 16);
     const std::string Pieces[] = {"abc", std::string(15, 'd'), std::string(40, 'e'), "f", "", "gh"};
     for (const std::string& Piece : Pieces) {
       Out.Write(Piece);
@@ -34,10 +25,9 @@ TEST(OutputBufferTest, KeepsOrderAcrossSmallAndOversizedWrites) {
     Out.Write('i');
     Expected += 'i';
     // No more than one buffer is held back, until the destructor flushes it.
-    EXPECT_GE(ReadAll(File).size() + 16, Expected.size());
+    EXPECT_GE(File.Content().size() + 16, Expected.size());
   }
-  EXPECT_EQ(ReadAll(File), Expected);
-  std::fclose(File);
+  EXPECT_EQ(File.Content(), Expected);
 }
 
 TEST(OutputBufferTest, GoneReaderStopsWriting) {

@@ -1,15 +1,14 @@
 #include "system/transcript_display.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "console/console.h"
 #include "system/cp437.h"
 #include "system/output_buffer.h"
+#include "system/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -17,21 +16,14 @@ namespace {
 // A transcript written to a temporary file, read back whole.
 class TranscriptTest : public ::testing::Test {
  protected:
-  TranscriptTest() : File_(std::tmpfile()), Out(fileno(File_)), Screen(Out), Con(Screen) {}
-  ~TranscriptTest() override { std::fclose(File_); }
+  TranscriptTest() : Out(File_.Descriptor()), Screen(Out), Con(Screen) {}
 
   std::string Written() {
     Out.Flush();
-    std::string Text;
-    char Chunk[4096];
-    ssize_t Got;
-    for (off_t At = 0; (Got = ::pread(fileno(File_), Chunk, sizeof Chunk, At)) > 0; At += Got) {
-      Text.append(Chunk, static_cast<std::size_t>(Got));
-    }
-    return Text;
+    return File_.Content();
   }
 
-  std::FILE* File_;
+  TemporaryFile File_;
   OutputBuffer Out;
   TranscriptDisplay Screen;
   Console Con;
@@ -110,8 +102,7 @@ TEST_F(TranscriptTest, SharedBufferKeepsOrderWithOtherWriters) {
 TEST_F(TranscriptTest, RefreshFlushes) {
   Con.PrintLine("flushed");
   Con.Refresh();
-  char Chunk[64] = {};
-  EXPECT_EQ(::pread(fileno(File_), Chunk, sizeof Chunk, 0), 8);
+  EXPECT_EQ(File_.Content(), "flushed\n");
 }
 
 }  // namespace
