@@ -6,13 +6,19 @@
 
 namespace quarnel {
 
-// Eight bytes of text looked at as one word, for the loops that pass over
-// every byte of a line or a screen row.
+// Bytes of text looked at as one word, for the loops that pass over every
+// byte of a line, a name or a screen row.
 
 inline constexpr std::uint64_t EachByte = 0x0101010101010101ull;
 
 inline std::uint64_t LoadEight(const void* Bytes) {
   std::uint64_t Word;
+  std::memcpy(&Word, Bytes, sizeof Word);
+  return Word;
+}
+
+inline std::uint32_t LoadFour(const void* Bytes) {
+  std::uint32_t Word;
   std::memcpy(&Word, Bytes, sizeof Word);
   return Word;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "system/byte_words.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
 
@@ -87,20 +88,8 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view 
 
 namespace {
 
-std::uint64_t Load64(const char* Bytes) {
-  std::uint64_t Value;
-  std::memcpy(&Value, Bytes, sizeof Value);
-  return Value;
-}
-
-std::uint32_t Load32(const char* Bytes) {
-  std::uint32_t Value;
-  std::memcpy(&Value, Bytes, sizeof Value);
-  return Value;
-}
-
 std::uint64_t HashOf(const std::array<char, 12>& Key) {
-  std::uint64_t H = Load64(Key.data()) ^ (std::uint64_t{Load32(Key.data() + 8)} << 29);
+  std::uint64_t H = LoadEight(Key.data()) ^ (std::uint64_t{LoadFour(Key.data() + 8)} << 29);
   H ^= H >> 33;  // the mix of MurmurHash3's finaliser
   H *= 0xFF51AFD7ED558CCDull;
   H ^= H >> 33;
@@ -123,8 +112,8 @@ constexpr std::array<std::uint64_t, 256> MakeCaseBits() {
 constexpr std::array<std::uint64_t, 256> CaseBits = MakeCaseBits();
 
 bool SameKey(const std::array<char, 12>& Left, const std::array<char, 12>& Right) {
-  return Load64(Left.data()) == Load64(Right.data()) &&
-         Load32(Left.data() + 8) == Load32(Right.data() + 8);
+  return LoadEight(Left.data()) == LoadEight(Right.data()) &&
+         LoadFour(Left.data() + 8) == LoadFour(Right.data() + 8);
 }
 
 constexpr std::array<char, 256> LowerCaseBytes = [] {
@@ -184,10 +173,10 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
     return Host;
   }
   // The key with the lower-case letters given back, eight bytes at a time.
-  const std::uint64_t Front = Load64(Found->Key.data()) | CaseBits[Found->LowerCase & 0xFFu];
+  const std::uint64_t Front = LoadEight(Found->Key.data()) | CaseBits[Found->LowerCase & 0xFFu];
   const std::uint32_t Back =
-      Load32(Found->Key.data() + 8) |
-      Load32(reinterpret_cast<const char*>(&CaseBits[Found->LowerCase >> 8]));
+      LoadFour(Found->Key.data() + 8) |
+      LoadFour(reinterpret_cast<const char*>(&CaseBits[Found->LowerCase >> 8]));
   std::memcpy(Host.Name.data(), &Front, sizeof Front);
   std::memcpy(Host.Name.data() + 8, &Back, sizeof Back);
   Host.Type = Found->Type;
