@@ -8,6 +8,7 @@
 
 #include "conversion/reference_rules.h"
 #include "system/failure.h"
+#include "system/failure_of_fixture.h"
 #include "system/fake_input_file.h"
 
 namespace quarnel {
@@ -95,12 +96,8 @@ TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
   FakeInputFile File(TooLong, 4096);
   LineReader Reader(File, 1024);
   std::string Line;
-  try {
-    Reader.ReadLine(Line);
-    FAIL() << "a line of 32,767 characters was read";
-  } catch (const Failure& Raised) {
-    EXPECT_EQ(Raised.Code(), FailureCode::IllegalFunctionCall);
-  }
+  EXPECT_EQ(FailureOf([&] { Reader.ReadLine(Line); }), FailureCode::IllegalFunctionCall)
+      << "a line of 32,767 characters";
 }
 
 }  // namespace

@@ -6,18 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "system/failure_of_fixture.h"
+
 namespace quarnel {
 namespace {
-
-template <typename Step>
-std::optional<FailureCode> FailureOf(Step&& Run) {
-  try {
-    Run();
-    return std::nullopt;
-  } catch (const Failure& Raised) {
-    return Raised.Code();
-  }
-}
 
 TEST(VirtualFileSystemTest, OpeningsFollowTheRulesOfTheRealDisk) {
   VirtualFileSystem Files;

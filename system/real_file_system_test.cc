@@ -18,21 +18,12 @@
 #include <vector>
 
 #include "system/failure.h"
+#include "system/failure_of_fixture.h"
 
 namespace quarnel {
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename Step>
-std::optional<FailureCode> FailureOf(Step&& Run) {
-  try {
-    Run();
-    return std::nullopt;
-  } catch (const Failure& Raised) {
-    return Raised.Code();
-  }
-}
 
 std::string ReadAll(InputFile& File, std::size_t BufferSize = 4096) {
   std::string Content;
