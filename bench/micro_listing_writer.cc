@@ -7,27 +7,24 @@
 #include <vector>
 
 #include "bench/micro_services.h"
-#include "conversion/conversion_run.h"
+#include "conversion/listing_writer.h"
 
 namespace quarnel::bench {
 namespace {
 
 void WriteEntries(benchmark::State& State, const std::vector<std::string>& Lines) {
-  MicroServices With;
-  ConversionRun Run(With.Get());
-  Run.OpenOutputFilesForTest();
+  std::uint64_t BytesWritten = 0;
+  CountingOutput FilesBbs(BytesWritten);
+  ListingWriter Writer(FilesBbs);
   std::size_t Next = 0;
   for (auto _ : State) {
-    Run.InputLine = Lines[Next];
+    Writer.WriteListingEntry(Lines[Next]);
     Next = Next + 1 == Lines.size() ? 0 : Next + 1;
-    Run.PendingText = Run.InputLine;
-    Run.ContinuationIndent = {};
-    Run.WriteListingEntry();
   }
-  benchmark::DoNotOptimize(With.Files.BytesWritten);
+  benchmark::DoNotOptimize(BytesWritten);
   State.SetItemsProcessed(State.iterations());
   State.counters["lines/entry"] =
-      static_cast<double>(Run.Totals.RecordsWritten) / static_cast<double>(State.iterations());
+      static_cast<double>(Writer.RecordsWritten()) / static_cast<double>(State.iterations());
 }
 
 // The mix of the benchmark's areas: 2 to 20 words, most entries wrap.

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "conversion/numeric_print_form.h"
+#include "console/numeric_print_form.h"
 
 namespace quarnel::bench {
 namespace {

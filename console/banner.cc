@@ -48,24 +48,24 @@ void Banner::FillMonthNames() {
   unsigned Index = 1;
   for (std::string_view Line : StoredMonthText) {
     std::size_t Position = 0;
-    while (Position < Line.size() && Index < MonthNames.size()) {
+    while (Position < Line.size() && Index < MonthNames_.size()) {
       while (Position < Line.size() && IsBlank(Line[Position])) ++Position;
       std::size_t End = Line.find(',', Position);
       if (End == std::string_view::npos) End = Line.size();
       std::string Item(Line.substr(Position, End - Position));
       while (!Item.empty() && Item.back() == ' ') Item.pop_back();
-      MonthNames[Index++] = Item;
+      MonthNames_[Index++] = Item;
       Position = End + 1;
     }
   }
 }
 
-void Banner::Show(Console& Screen, Clock& Time, LocationTracker& Location) {
-  Message = " \xEC Today is ";
+std::string Banner::TodayMessage(Clock& Time) const {
+  std::string Message = " \xEC Today is ";
   const int Day = NumberAt(DateText(Time.Now()), 3);
   const std::string DayText = std::string(1, ' ').append(std::to_string(Day));
   const int Month = NumberAt(DateText(Time.Now()), 0);
-  Message += MonthNames[static_cast<unsigned>(Month)] + DayText;
+  Message += MonthName(Month) + DayText;
   Message += OrdinalSuffix(NumberAt(DateText(Time.Now()), 3));
   Message += ", ";
   Message += DateText(Time.Now()).substr(6, 4);
@@ -73,14 +73,7 @@ void Banner::Show(Console& Screen, Clock& Time, LocationTracker& Location) {
   Message += " \xEC It is now ";
   Message += TimeText(Time.Now());
   Message += NumberAt(TimeText(Time.Now()), 0) > 11 ? " Pm" : " Am";
-  EchoMessage(Screen, Location);
-  Message = " \xEC Program.Log Bypassed";
-  EchoMessage(Screen, Location);
-}
-
-void Banner::EchoMessage(Console& Screen, LocationTracker& Location) {
-  LocationScope Scope(Location, Location::EchoMessage);
-  Screen.PrintLine(Message);
+  return Message;
 }
 
 }  // namespace quarnel

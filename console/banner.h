@@ -1,11 +1,12 @@
 #ifndef QUARNEL_CONSOLE_BANNER_H
 #define QUARNEL_CONSOLE_BANNER_H
 
+// The date and time banner: the texts of its two lines.
+
 #include <array>
 #include <string>
+#include <string_view>
 
-#include "console/console.h"
-#include "conversion/location.h"
 #include "system/clock.h"
 
 namespace quarnel {
@@ -19,18 +20,20 @@ std::string TimeText(const LocalTime& Now);
 // The two lines that greet the user at the top of the print window.
 class Banner {
  public:
-  // Location 100: the month names from the stored month text.
-  void FillMonthNames();
-  // Location 300: builds and prints the two banner lines, reading the date
-  // and the time afresh at each use.
-  void Show(Console& Screen, Clock& Time, LocationTracker& Location);
+  // The second line.
+  static constexpr std::string_view ProgramLogMessage = " \xEC Program.Log Bypassed";
 
-  // Index 1-12; 0 stays empty.
-  std::array<std::string, 13> MonthNames;
-  std::string Message;
+  // The month names from the stored month text.
+  void FillMonthNames();
+  // Month 1-12; 0 is empty.
+  const std::string& MonthName(int Month) const {
+    return MonthNames_[static_cast<unsigned>(Month)];
+  }
+  // The first line: the date and the time, read afresh for each of its parts.
+  std::string TodayMessage(Clock& Time) const;
 
  private:
-  void EchoMessage(Console& Screen, LocationTracker& Location);
+  std::array<std::string, 13> MonthNames_;
 };
 
 }  // namespace quarnel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "system/failure.h"
 #include "system/fake_clock.h"
 #include "system/fake_display.h"
@@ -48,8 +49,8 @@ TEST(BannerMonthNames, HoldsJanuaryToDecemberAndAnEmptyEntryZero) {
   const char* Expected[] = {"",        "January",  "February", "March",  "April",
                             "May",     "June",     "July",     "August", "September",
                             "October", "November", "December"};
-  for (unsigned Index = 0; Index < Greeting.MonthNames.size(); ++Index)
-    EXPECT_EQ(Greeting.MonthNames[Index], Expected[Index]) << Index;
+  for (int Month = 0; Month <= 12; ++Month)
+    EXPECT_EQ(Greeting.MonthName(Month), Expected[Month]) << Month;
 }
 
 // The console as the run leaves it for the banner: page 1 composed while
@@ -61,12 +62,13 @@ class BannerTest : public ::testing::Test {
     Con.SetTextMode();
     Con.SetPrintWindow(3, 23);
     Con.SetColour(3);
-    Location.Set(Location::WindowAndBanner);
   }
 
+  // The two lines as the run prints them.
   void ShowAt(int Year, int Month, int Day, int Hour, int Minute, int Second, int Hundredths = 0) {
     Time.Time = LocalTime{Year, Month, Day, Hour, Minute, Second, Hundredths};
-    Greeting.Show(Con, Time, Location);
+    Con.PrintLine(Greeting.TodayMessage(Time));
+    Con.PrintLine(Banner::ProgramLogMessage);
   }
   // Row of the composed page, as bytes, trailing blanks dropped.
   std::string RowText(int Row) const { return FakeDisplay::RowText(Con.Page(1).Row(Row)); }
@@ -77,7 +79,6 @@ class BannerTest : public ::testing::Test {
   FakeDisplay Screen;
   Console Con{Screen};
   FakeClock Time;
-  LocationTracker Location;
   Banner Greeting;
 };
 
@@ -178,48 +179,6 @@ TEST_F(BannerTest, EachPartReadsTheClockAfresh) {
   ShowAt(2024, 5, 5, 11, 59, 59, 45);
   EXPECT_EQ(Time.Readings, 6);
   EXPECT_EQ(TimePart(), " \xEC It is now 11:59:59 Pm");
-}
-
-// A display that refuses the line end of the first banner line, as a console
-// operation refused inside EchoMessage would.
-class RefusingDisplay : public FakeDisplay {
- public:
-  explicit RefusingDisplay(const LocationTracker& Location) : Location_(Location) {}
-  void RowLeft(const CellRow& Row) override {
-    SeenAt.push_back(Location_.Current());
-    FakeDisplay::RowLeft(Row);
-    if (Refuse) Raise(FailureCode::IllegalFunctionCall);
-  }
-  bool Refuse = false;
-  std::vector<int> SeenAt;
-
- private:
-  const LocationTracker& Location_;
-};
-
-TEST(BannerLocation, EchoMessageCarriesItsOwnNumberAndGivesTheCallersBack) {
-  for (const bool Refuse : {false, true}) {
-    LocationTracker Location;
-    RefusingDisplay Screen(Location);
-    Screen.Refuse = Refuse;
-    Console Con(Screen);
-    FakeClock Time;
-    Banner Greeting;
-    Greeting.FillMonthNames();
-    Con.SetTextMode();
-    Con.SetPrintWindow(3, 23);
-    Con.SetColour(3);
-    Location.Set(Location::WindowAndBanner);
-    if (Refuse) {
-      EXPECT_THROW(Greeting.Show(Con, Time, Location), Failure);
-      EXPECT_EQ(Location.Current(), Location::EchoMessage);
-      EXPECT_EQ(Screen.SeenAt, std::vector<int>{Location::EchoMessage});
-    } else {
-      Greeting.Show(Con, Time, Location);
-      EXPECT_EQ(Location.Current(), Location::WindowAndBanner);
-      EXPECT_EQ(Screen.SeenAt, (std::vector<int>{Location::EchoMessage, Location::EchoMessage}));
-    }
-  }
 }
 
 }  // namespace

@@ -126,7 +126,11 @@ void Console::SelectPages(int Written, int Shown) {
 
 void Console::Refresh() { Screen_.Refresh(Page(Shown_)); }
 
-void Console::Finish() { Screen_.Finish(Page(Shown_), Row_); }
+void Console::Finish() {
+  if (Finished_) return;
+  Finished_ = true;
+  Screen_.Finish(Page(Shown_), Row_);
+}
 
 void Console::Put(std::string_view Text) {
   // The fit check looks at the whole text, control codes counted.

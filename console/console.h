@@ -49,7 +49,8 @@ class Console {
 
   // Brings the display up to date now (before waits and key reads).
   void Refresh();
-  // The program ends: hands the last screen to the display.
+  // The program ends: hands the last screen to the display, once; later
+  // calls do nothing.
   void Finish();
 
   const TextPage& Page(int Number) const { return Pages_[static_cast<unsigned>(Number)]; }
@@ -91,6 +92,7 @@ class Console {
   int Bottom_ = 24;
   int Written_ = 0;
   int Shown_ = 0;
+  bool Finished_ = false;
 };
 
 }  // namespace quarnel

@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "conversion/numeric_print_form.h"
+#include "console/numeric_print_form.h"
 
 namespace quarnel {
-
-std::string CommandLineTail(std::string_view Typed) {
-  std::string Tail(Typed.substr(std::min(Typed.find_first_not_of(' '), Typed.size())));
-  for (char& C : Tail)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-  return Tail;
-}
 
 void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail,
                       const std::function<void()>& LookForBreak) {
@@ -22,12 +15,12 @@ void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std
   if (!Tail.empty()) return;
   Screen.PrintEmptyLine();
   Screen.PrintLine(" \xEC Touch any key to Abort one minute Window");
-  while (Message.empty() && Time.ReadRunClock() < Time.ExitDeadline) {
+  while (Message.empty() && Time.ReadRunClock() < Time.ExitDeadline()) {
     LookForBreak();
     Message = Keys.PollKey();
     if (Time.ReadRunClock() >= LastTick + 1.0f) {
       LastTick = Time.ReadRunClock();
-      Screen.PrintText(NumericPrintForm(std::floor(Time.ExitDeadline - LastTick)));
+      Screen.PrintText(NumericPrintForm(std::floor(Time.ExitDeadline() - LastTick)));
     }
     if (Message.empty()) {
       Screen.Refresh();

@@ -11,10 +11,6 @@
 
 namespace quarnel {
 
-// The command-line tail as the program reads it: the spaces at its start
-// skipped, a-z turned into A-Z; spaces at its end stay.
-std::string CommandLineTail(std::string_view Typed);
-
 // How long a wait sleeps between two polls of the clock and the keyboard.
 inline constexpr double PollInterval = 0.01;
 

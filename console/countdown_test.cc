@@ -16,19 +16,6 @@ namespace {
 
 const std::string Notice = " \xEC Touch any key to Abort one minute Window";
 
-TEST(CountdownCommandLineTail, SkipsLeadingSpacesAndUpperCasesLetters) {
-  const struct {
-    const char* Typed;
-    const char* Tail;
-  } Cases[] = {
-      {"", ""},           {"   ", ""},     {" /q ", "/Q "},
-      {"\t", "\t"},       {" \tx", "\tX"}, {"  abc Xyz 1", "ABC XYZ 1"},
-      {"\x84z", "\x84Z"},  // only a-z change
-  };
-  for (const auto& Case : Cases)
-    EXPECT_EQ(CommandLineTail(Case.Typed), Case.Tail) << '"' << Case.Typed << '"';
-}
-
 // The wind-up as the run reaches it: print window 3-23 on the shown page,
 // the summary's last colour still set, the start readings a given time ago.
 struct Rig {
@@ -145,8 +132,8 @@ TEST_F(CountdownTest, FiguresCountDownToZeroTwentyToARow) {
   for (int Column = 1; Column <= 43; ++Column) EXPECT_EQ(Con.Page(0).At(4, Column).Colour, 7);
   for (int Column = 1; Column <= 80; ++Column) EXPECT_EQ(Con.Page(0).At(5, Column).Colour, 7);
   // The window ended at the deadline, not before.
-  EXPECT_GE(Clock.ReadClock(), Clock.ExitDeadline);
-  EXPECT_LT(Clock.ReadClock(), Clock.ExitDeadline + 0.1f);
+  EXPECT_GE(Clock.ReadClock(), Clock.ExitDeadline());
+  EXPECT_LT(Clock.ReadClock(), Clock.ExitDeadline() + 0.1f);
 }
 
 TEST_F(CountdownTest, AKeyWaitingBeforehandEndsTheWindowAfterTheFirstFigure) {
@@ -237,7 +224,7 @@ TEST_F(CountdownTest, WindowRunsAcrossMidnightAndEndsAMinuteAfterTheStart) {
       if (Board.Polls == SafetyPoll) Board.Keys.push_back("a");
     };
     Each.StartAt(23, 59, Second, 0, 1);
-    ASSERT_EQ(Each.Clock.ExitDeadline, Each.Clock.StartTime + 60.0f);
+    ASSERT_EQ(Each.Clock.ExitDeadline(), Each.Clock.StartTime() + 60.0f);
     Each.RunCountdown();
     EXPECT_LT(Each.Keys.Polls, SafetyPoll) << Second;
     // Every second of the minute shows, midnight or not.

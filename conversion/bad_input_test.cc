@@ -18,7 +18,7 @@
 
 #include "conversion/binary_fixture.h"
 #include "conversion/guarded_run_fixture.h"
-#include "conversion/reference_rules.h"
+#include "conversion/reference_rules_fixture.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
 

@@ -1,106 +1,68 @@
 #ifndef QUARNEL_CONVERSION_CONVERSION_RUN_H
 #define QUARNEL_CONVERSION_CONVERSION_RUN_H
 
-#include <memory>
+// One run of the program, from the start-up to the end: DESCRIPT.ION in,
+// FILES.BBS and FILESBBS.ERR out, the console showing how it goes.
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/banner.h"
-#include "conversion/line_reader.h"
-#include "conversion/location.h"
+#include "conversion/error_list.h"
+#include "conversion/exit_code.h"
+#include "conversion/failure_handler.h"
+#include "conversion/listing_writer.h"
 #include "conversion/run_clock.h"
+#include "conversion/run_files.h"
 #include "conversion/run_totals.h"
 #include "conversion/services.h"
-#include "system/failure.h"
+#include "conversion/steps.h"
 
 namespace quarnel {
 
-// Exit codes of the program.
-namespace ExitCode {
-inline constexpr int Success = 0;
-inline constexpr int ConversionFailed = 1;  // the run ended through the failure screen
-inline constexpr int PlainFailureReport = 255;
-// Plus the signal's number: the run was stopped by SIGTERM, SIGHUP or SIGQUIT.
-inline constexpr int StoppedBySignal = 128;
-}  // namespace ExitCode
-
-// One run of the program: DESCRIPT.ION in, FILES.BBS and FILESBBS.ERR out.
-// The state is shared by name between the routines, which act on it.
 class ConversionRun {
  public:
   explicit ConversionRun(const Services& With);
 
-  // The whole run, from the start-up to the end; gives the exit code.
+  // The whole run; gives the exit code.
   int Run();
-
-  // --- The record loop and the probe.
-  // Handles lines until none is left (WindUp), or until a failure raised
-  // while a missing file was reported has ended the program.
-  enum class Continuation { RecordLoopHead, WindUp, PlainReportGiven };
-  Continuation RecordLoop();
-  // False when no file of the name exists.
-  bool ProbeOpen();
-  // --- The listing writer.
-  void WriteNameLine();
-  void WriteTextLine();
-  void WriteListingEntry();
-  // --- The error list and the totals.
-  void ReportNotFound();
-  void CountError();
-  void ReportInvalidLine();
-  void Summary();
-
-  std::string InputLine;
-  std::string FileName;
-  // The body of the next listing line: a part of InputLine.
-  std::string_view PendingText;
-  // Empty for the first line of a listing entry, 13 spaces for the others.
-  std::string_view ContinuationIndent;
-  RunTotals Totals;
-  RunClock Clock;
-  LocationTracker Location;
-
-  // For tests that drive single routines: opens FILES.BBS and FILESBBS.ERR.
-  void OpenOutputFilesForTest();
-  void CloseAllFilesForTest() { CloseAllFiles(); }
 
  private:
   // Runs steps on the failure route: a failure they raise goes to the
   // failure handler, which says where the run goes on.
-  template <typename Steps>
-  Continuation Routed(Steps&& Do);
+  template <typename StepsToRun>
+  Continuation Routed(StepsToRun&& Do);
+  Continuation Handled(const Failure& Raised);
   void StartUp();
   void ConsoleSetUp();
+  void EchoMessage(std::string_view Message);
   void Conversion();
-  int WindUp();
+  // Handles lines until none is left (WindUp), or until a failure raised
+  // while a missing file was reported has ended the program.
+  Continuation RecordLoop();
   // One pass of the record loop: RecordLoopHead for the next line.
   Continuation RecordLoopPass();
-  bool IsReservedName() const;
-  void WriteLine(std::string_view Indent, std::string_view Body);
-
-  Continuation FailureHandler(const Failure& Raised);
-  void FailureScreen(FailureCode Code, int LocationNumber);
-  void AwaitAnyKey();
-  int PlainFailureReport(FailureCode Code, int LocationNumber);
-  void WritePlainFailureReport(FailureCode Code, int LocationNumber);
+  // False when no file of the name FileName exists.
+  bool ProbeOpen();
+  int WindUp();
+  RunTotals Totals() const;
   int Break();
   int Stop(int Signal);
-  // Ctrl-Break is looked for before every step.
-  void CheckBreak();
-  // Closes every open file, the three of the conversion in order. Raises the
-  // first refusal once all have been tried.
-  void CloseAllFiles();
   int EndProgram(int Code);
 
   Services With_;
+  Steps Steps_;
+  RunClock Clock_;
   Banner Banner_;
-  std::unique_ptr<InputFile> DescriptIon_;
-  std::optional<LineReader> Reader_;
-  std::unique_ptr<OutputFile> FilesBbs_;
-  std::unique_ptr<OutputFile> FilesBbsErr_;
-  bool FailureScreenShown_ = false;
-  bool Finished_ = false;
+  RunFiles Files_;
+  FailureHandler Handler_;
+  std::optional<ListingWriter> Listing_;
+  std::optional<ErrorList> Errors_;
+  std::string InputLine;
+  std::string FileName;
+  std::uint64_t RecordsSkipped = 0;
 };
 
 }  // namespace quarnel

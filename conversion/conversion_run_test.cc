@@ -4,6 +4,7 @@
 #include <string>
 
 #include "conversion/run_fixture.h"
+#include "conversion/summary.h"
 
 namespace quarnel {
 namespace {
@@ -65,9 +66,8 @@ TEST(ConversionRun, SkipsReportsAndListsEachKindOfLine) {
   EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"),
             TextLines({"  two spaces", "^ invalid data", "MISSING.ZIP not found", "SUB not found",
                        "  readme.txt text", "^ invalid data"}));
-  EXPECT_EQ(Run.Run.Totals.RecordsWritten, 4u);
-  EXPECT_EQ(Run.Run.Totals.RecordsSkipped, 5u);
-  EXPECT_EQ(Run.Run.Totals.ErrorCount, 4u);
+  EXPECT_TRUE(Contains(Run.Display.Lines, "Total Records processed =  4"));
+  EXPECT_TRUE(Contains(Run.Display.Lines, "Records skipped =  5"));
   EXPECT_TRUE(Run.Sound.Tones.empty());
   EXPECT_TRUE(Contains(Run.Display.Lines, "DESCRIPTION Validated."));
   EXPECT_TRUE(Contains(Run.Display.Lines, "Errors (see FILESBBS.ERR) =  4"));
@@ -271,12 +271,32 @@ TEST(ConversionRun, AStopSignalClosesTheFilesAndEndsWithoutASummary) {
   EXPECT_TRUE(Run.Display.FinishedPage.has_value());
 }
 
-TEST(Summary, ShowsTheTotalsAndTheElapsedTime) {
+TEST(ConversionRun, TheBannerLinesCarryTheirOwnLocation) {
   RunFixture Run;
-  Run.Run.Totals = {5, 1, 2};
-  Run.Time.Set(13, 53, 21, 65);
-  Run.Run.Clock.StartTime = 50000.12f;
-  Run.Run.Summary();
+  bool Refused = false;
+  Run.Display.OnRowLeft = [&Refused] {
+    if (!Refused) Refused = true, Raise(FailureCode::IllegalFunctionCall);
+  };
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Run.ScreenRow(4), " \xEC Internal Error 5   Line 5000   Dev 0   <Return>===");
+}
+
+// The summary as the wind-up shows it, on the console the run leaves.
+struct SummaryRig {
+  FakeDisplay Display{true};
+  Console Screen{Display};
+  std::string Row(int Number) const { return FakeDisplay::RowText(Screen.Page(0).Row(Number)); }
+  int Colour(int Number) const { return Screen.Page(0).At(Number, 1).Colour; }
+};
+
+TEST(Summary, ShowsTheTotalsAndTheElapsedTime) {
+  SummaryRig Rig;
+  FakeClock Time;
+  RunClock Clock(Time);
+  Time.Set(13, 53, 20, 12);
+  Clock.TakeStartReadings();
+  Time.Set(13, 53, 21, 65);
+  ShowSummary(Rig.Screen, {5, 1, 2}, Clock.Elapsed(Clock.ReadClock()));
   const struct {
     int Row;
     int Colour;
@@ -289,22 +309,23 @@ TEST(Summary, ShowsTheTotalsAndTheElapsedTime) {
       {5, 11, "Elapsed Runtime =  1.527344  seconds."},
   };
   for (const auto& Row : Rows) {
-    EXPECT_EQ(Run.ScreenRow(Row.Row), Row.Text);
-    EXPECT_EQ(Run.ScreenColour(Row.Row, 1), Row.Colour) << Row.Text;
+    EXPECT_EQ(Rig.Row(Row.Row), Row.Text);
+    EXPECT_EQ(Rig.Colour(Row.Row), Row.Colour) << Row.Text;
   }
-  EXPECT_EQ(Run.Screen.Colour(), 11);
+  EXPECT_EQ(Rig.Screen.Colour(), 11);
 }
 
 TEST(Summary, CountsBeyondSinglePrecisionAndAcrossMidnight) {
-  RunFixture Run;
-  Run.Run.Totals = {12345678, 16777217, 0};
-  Run.Time.Set(23, 59, 59);
-  Run.Run.Clock.StartTime = Run.Run.Clock.ReadClock();
-  Run.Time.Set(0, 0, 1);
-  Run.Run.Summary();
-  EXPECT_EQ(Run.ScreenRow(2), "Total Records processed =  1.234568E+07");
-  EXPECT_EQ(Run.ScreenRow(5), "Elapsed Runtime =  2  seconds.");
-  EXPECT_EQ(Run.Run.Totals.RecordsSkipped, 16777217u);
+  SummaryRig Rig;
+  FakeClock Time;
+  RunClock Clock(Time);
+  Time.Set(23, 59, 59);
+  Clock.TakeStartReadings();
+  Time.Set(0, 0, 1);
+  ShowSummary(Rig.Screen, {12345678, 16777217, 0}, Clock.Elapsed(Clock.ReadClock()));
+  EXPECT_EQ(Rig.Row(2), "Total Records processed =  1.234568E+07");
+  EXPECT_EQ(Rig.Row(3), "Records skipped =  1.677722E+07");
+  EXPECT_EQ(Rig.Row(5), "Elapsed Runtime =  2  seconds.");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-#include "conversion/conversion_run.h"
+#include "conversion/failure_handler.h"
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "console/countdown.h"
+#include "console/numeric_print_form.h"
 #include "conversion/failure_codes.h"
-#include "conversion/numeric_print_form.h"
 
 namespace quarnel {
 namespace {
@@ -19,12 +20,15 @@ bool IsMissingFile(FailureCode Code, int LocationNumber) {
 
 // The handler is busy for the whole of its try block: a failure raised there
 // is not handled again but ends the program with the plain failure report.
-ConversionRun::Continuation ConversionRun::FailureHandler(const Failure& Raised) {
+Continuation FailureHandler::Handle(const Failure& Raised,
+                                    const std::function<void()>& ReportNotFound) {
+  LocationTracker& Location = Run_.Location;
   const FailureCode Code = Raised.Code();
   const int LocationNumber = Location.Current();
   Location.Set(Location::Handler);
   try {
     if (IsMissingFile(Code, LocationNumber)) {
+      LocationScope Scope(Location, Location::Listing);
       ReportNotFound();
       return Continuation::RecordLoopHead;
     }
@@ -40,7 +44,7 @@ ConversionRun::Continuation ConversionRun::FailureHandler(const Failure& Raised)
   return Continuation::WindUp;
 }
 
-void ConversionRun::FailureScreen(FailureCode Code, int LocationNumber) {
+void FailureHandler::FailureScreen(FailureCode Code, int LocationNumber) {
   const DeviceDetails Device = With_.Files.LastDeviceError();
   Console& Screen = With_.Screen;
   FailureScreenShown_ = true;
@@ -65,28 +69,37 @@ void ConversionRun::FailureScreen(FailureCode Code, int LocationNumber) {
 
 // Any key ends the wait; so does redirected input at its end, since no key
 // can come any more.
-void ConversionRun::AwaitAnyKey() {
+void FailureHandler::AwaitAnyKey() {
   for (;;) {
-    CheckBreak();
+    Run_.CheckBreak();
     if (!With_.Keys.PollKey().empty() || With_.Keys.Exhausted()) return;
     With_.Screen.Refresh();
     With_.Keys.AwaitKey(PollInterval);
   }
 }
 
-int ConversionRun::PlainFailureReport(FailureCode Code, int LocationNumber) {
-  EndProgram(ExitCode::PlainFailureReport);
+bool FailureHandler::CloseAllFilesOrReport() {
+  try {
+    Files_.CloseAllFiles();
+    return true;
+  } catch (const Failure& Raised) {
+    PlainFailureReport(Raised.Code(), Run_.Location.Current());
+    return false;
+  }
+}
+
+void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
+  With_.Screen.Finish();
   WritePlainFailureReport(Code, LocationNumber);
   try {
-    CloseAllFiles();
+    Files_.CloseAllFiles();
   } catch (const Failure& WhileClosing) {
     WritePlainFailureReport(WhileClosing.Code(), Location::WindUp);
   }
-  return ExitCode::PlainFailureReport;
 }
 
 // The address names the failing step by its location number and code.
-void ConversionRun::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
+void FailureHandler::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
   char Address[16];
   std::snprintf(Address, sizeof Address, "%04X:%04X",
                 static_cast<unsigned>(LocationNumber) & 0xFFFFu,

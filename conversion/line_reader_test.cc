@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/reference_rules.h"
+#include "conversion/reference_rules_fixture.h"
 #include "system/failure.h"
 #include "system/failure_of_fixture.h"
 #include "system/fake_input_file.h"

@@ -1,9 +1,12 @@
+#include "conversion/listing_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "conversion/reference_rules.h"
+#include "conversion/reference_rules_fixture.h"
 #include "conversion/run_fixture.h"
+#include "system/fake_output_file.h"
 
 namespace quarnel {
 namespace {
@@ -24,14 +27,12 @@ struct Written {
 };
 
 Written WriteEntry(const std::string& Line) {
-  RunFixture Fixture;
-  ConversionRun& Run = Fixture.Run;
-  Fixture.PrepareListingEntry(Line);
-  Run.WriteListingEntry();
-  EXPECT_TRUE(Run.PendingText.empty());
-  EXPECT_EQ(Run.ContinuationIndent, Indent);
-  Run.CloseAllFilesForTest();
-  return {Fixture.Files.Content("FILES.BBS"), Run.Totals.RecordsWritten};
+  FakeOutputFile FilesBbs;
+  ListingWriter Writer(FilesBbs);
+  Writer.WriteListingEntry(Line);
+  EXPECT_TRUE(Writer.PendingText.empty());
+  EXPECT_EQ(Writer.ContinuationIndent, Indent);
+  return {FilesBbs.Written, Writer.RecordsWritten()};
 }
 
 TEST(ListingWriter, WrapsEntriesAt45Characters) {
@@ -127,40 +128,41 @@ TEST(ListingWriter, WrapsAsAddingWordByWordWould) {
 }
 
 TEST(ListingWriter, EmptyTextWritesNothingButSetsTheIndent) {
-  RunFixture Fixture;
-  ConversionRun& Run = Fixture.Run;
-  Run.OpenOutputFilesForTest();
-  Run.PendingText = {};
-  Run.ContinuationIndent = {};
-  Run.WriteTextLine();
-  Run.FileName.clear();
-  Run.WriteNameLine();
-  Run.FileName = "README.TXT";
-  Run.WriteNameLine();
-  EXPECT_EQ(Run.ContinuationIndent, Indent);
-  EXPECT_TRUE(Run.FileName.empty());
-  Run.CloseAllFilesForTest();
-  EXPECT_EQ(Fixture.Files.Content("FILES.BBS"), TextLines({"README.TXT"}));
-  EXPECT_EQ(Run.Totals.RecordsWritten, 1u);
+  FakeOutputFile FilesBbs;
+  ListingWriter Writer(FilesBbs);
+  Writer.WriteTextLine();
+  std::string FileName;
+  Writer.WriteNameLine(FileName);
+  FileName = "README.TXT";
+  Writer.WriteNameLine(FileName);
+  EXPECT_EQ(Writer.ContinuationIndent, Indent);
+  EXPECT_TRUE(FileName.empty());
+  EXPECT_EQ(FilesBbs.Written, TextLines({"README.TXT"}));
+  EXPECT_EQ(Writer.RecordsWritten(), 1u);
 }
 
 TEST(ListingWriter, ALastWordTooLongForItsIndentFails) {
   // 13 spaces and a body of 32,754 characters are the longest text there is.
   EXPECT_EQ(WriteEntry("A " + Repeat('w', 32754)).Lines, 2u);
 
-  RunFixture Fixture;
-  ConversionRun& Run = Fixture.Run;
-  Fixture.PrepareListingEntry("A " + Repeat('w', 32755));
-  Run.Location.Set(Location::LoopHead);
+  FakeOutputFile FilesBbs;
+  ListingWriter Writer(FilesBbs);
   try {
-    Run.WriteListingEntry();
+    Writer.WriteListingEntry("A " + Repeat('w', 32755));
     FAIL() << "a text of 32,768 characters was written";
   } catch (const Failure& Raised) {
     EXPECT_EQ(Raised.Code(), FailureCode::IllegalFunctionCall);
-    EXPECT_EQ(Run.Location.Current(), Location::Listing);
   }
-  Run.CloseAllFilesForTest();
-  EXPECT_EQ(Fixture.Files.Content("FILES.BBS"), TextLines({"A "}));
+  EXPECT_EQ(FilesBbs.Written, TextLines({"A "}));
+}
+
+TEST(ListingWriter, ALastWordTooLongEndsTheRunAtTheListingsLocation) {
+  RunFixture Run;
+  Run.Files.AddFile("DESCRIPT.ION", "readme.txt " + Repeat('w', 32755) + "\r\n");
+  Run.Files.AddFile("README.TXT", "");
+  EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
+  EXPECT_EQ(Run.ScreenRow(8), " \xEC Internal Error 5   Line 2020   Dev 0   <Return>===");
+  EXPECT_EQ(Run.Files.Content("FILES.BBS"), TextLines({"readme.txt "}));
 }
 
 }  // namespace

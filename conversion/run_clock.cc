@@ -10,18 +10,18 @@ float RunClock::ReadClock() {
 }
 
 void RunClock::TakeStartReadings() {
-  StartTime = ReadClock();
-  ExitDeadline = ContinuedPastMidnight(ReadClock()) + 60.0f;
+  StartTime_ = ReadClock();
+  ExitDeadline_ = ContinuedPastMidnight(ReadClock()) + 60.0f;
 }
 
 float RunClock::ContinuedPastMidnight(float Reading) const {
-  return Reading < StartTime ? Reading + SecondsPerDay : Reading;
+  return Reading < StartTime_ ? Reading + SecondsPerDay : Reading;
 }
 
 float RunClock::ReadRunClock() { return ContinuedPastMidnight(ReadClock()); }
 
 float RunClock::Elapsed(float EndTime) const {
-  const float Difference = EndTime - StartTime;
+  const float Difference = EndTime - StartTime_;
   return Difference < 0.0f ? Difference + SecondsPerDay : Difference;
 }
 

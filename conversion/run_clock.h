@@ -23,13 +23,15 @@ class RunClock {
   // EndTime - StartTime, across midnight too.
   float Elapsed(float EndTime) const;
 
-  float StartTime = 0.0f;
-  float ExitDeadline = 0.0f;
+  float StartTime() const { return StartTime_; }
+  float ExitDeadline() const { return ExitDeadline_; }
 
  private:
   float ContinuedPastMidnight(float Reading) const;
 
   Clock& System_;
+  float StartTime_ = 0.0f;
+  float ExitDeadline_ = 0.0f;
 };
 
 }  // namespace quarnel

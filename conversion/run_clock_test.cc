@@ -48,8 +48,8 @@ TEST(RunClockStartReadings, DeadlineIsTheSecondReadingPlusSixty) {
     RunClock Clock(System);
     Clock.TakeStartReadings();
     EXPECT_EQ(System.Readings, 2);
-    EXPECT_EQ(Clock.StartTime, Case.StartTime) << Case.Hour << ":" << Case.Minute;
-    EXPECT_EQ(Clock.ExitDeadline, Case.ExitDeadline) << Case.Hour << ":" << Case.Minute;
+    EXPECT_EQ(Clock.StartTime(), Case.StartTime) << Case.Hour << ":" << Case.Minute;
+    EXPECT_EQ(Clock.ExitDeadline(), Case.ExitDeadline) << Case.Hour << ":" << Case.Minute;
   }
 }
 
@@ -66,7 +66,7 @@ TEST(RunClockReadRunClock, CountsReadingsAfterMidnightOnFromTheStartDay) {
   System.Set(23, 59, 30);
   RunClock Clock(System);
   Clock.TakeStartReadings();
-  ASSERT_EQ(Clock.ExitDeadline, 86430.0f);
+  ASSERT_EQ(Clock.ExitDeadline(), 86430.0f);
   for (const auto& Case : Cases) {
     System.Set(Case.Hour, Case.Minute, Case.Second, Case.Hundredths);
     EXPECT_EQ(Clock.ReadRunClock(), Case.Reading)

@@ -26,15 +26,6 @@ struct RunFixture {
 
   int RunProgram() { return Run.Run(); }
 
-  // Opens the outputs and hands Line to the listing writer's state as the
-  // record loop does before WriteListingEntry.
-  void PrepareListingEntry(const std::string& Line) {
-    Run.OpenOutputFilesForTest();
-    Run.InputLine = Line;
-    Run.PendingText = Run.InputLine;
-    Run.ContinuationIndent = {};
-  }
-
   // Row of the shown page as raw code page 437 bytes, trailing blanks dropped.
   std::string ScreenRow(int Row) const { return FakeDisplay::RowText(Screen.Page(0).Row(Row)); }
   int ScreenColour(int Row, int Column) const { return Screen.Page(0).At(Row, Column).Colour; }

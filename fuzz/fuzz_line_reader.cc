@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "conversion/line_reader.h"
-#include "conversion/reference_rules.h"
+#include "conversion/reference_rules_fixture.h"
 #include "fuzz/fuzz_input.h"
 #include "system/failure.h"
 #include "system/fake_input_file.h"

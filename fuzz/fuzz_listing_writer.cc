@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/reference_rules.h"
-#include "conversion/run_fixture.h"
+#include "conversion/line_reader.h"
+#include "conversion/listing_writer.h"
+#include "conversion/reference_rules_fixture.h"
 #include "fuzz/fuzz_input.h"
+#include "system/fake_output_file.h"
 
 namespace quarnel {
 namespace {
@@ -63,20 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     ++Fitting;
   }
 
-  RunFixture Fixture;
-  ConversionRun& Run = Fixture.Run;
-  Fixture.PrepareListingEntry(Line);
+  FakeOutputFile FilesBbs;
+  ListingWriter Writer(FilesBbs);
   bool Failed = false;
   try {
-    Run.WriteListingEntry();
+    Writer.WriteListingEntry(Line);
   } catch (const Failure& Raised) {
     Require(Raised.Code() == FailureCode::IllegalFunctionCall, "a line too long is failure 5");
     Failed = true;
   }
   Require(Failed == (Fitting < Expected.size()), "failure 5 exactly for a line over 32,767");
-  Run.CloseAllFilesForTest();
-  Require(Fixture.Files.Content("FILES.BBS") == ExpectedListing, "the lines of the wrapping rules");
-  Require(Run.Totals.RecordsWritten == Fitting, "one record per line written");
-  Require(Fixture.Files.OpenFileCount() == 0, "every file closed");
+  Require(FilesBbs.Written == ExpectedListing, "the lines of the wrapping rules");
+  Require(Writer.RecordsWritten() == Fitting, "one record per line written");
   return 0;
 }

@@ -1,6 +1,7 @@
 #ifndef QUARNEL_SYSTEM_FAKE_DISPLAY_H
 #define QUARNEL_SYSTEM_FAKE_DISPLAY_H
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@ class FakeDisplay : public Display {
  public:
   explicit FakeDisplay(bool IsRedirected = false) : Redirected_(IsRedirected) {}
 
-  void RowLeft(const CellRow& Row) override { Lines.push_back(RowText(Row)); }
+  void RowLeft(const CellRow& Row) override {
+    Lines.push_back(RowText(Row));
+    if (OnRowLeft) OnRowLeft();
+  }
   void Changed(const TextPage& Shown) override {
     ++ChangedCount;
     LastChanged = &Shown;
@@ -36,6 +40,8 @@ class FakeDisplay : public Display {
   }
 
   std::vector<std::string> Lines;
+  // Runs after each line is recorded; may raise, as a refused console operation.
+  std::function<void()> OnRowLeft;
   int ChangedCount = 0;
   int RefreshCount = 0;
   int BellCount = 0;

@@ -1,5 +1,5 @@
-#ifndef QUARNEL_CONVERSION_REFERENCE_RULES_H
-#define QUARNEL_CONVERSION_REFERENCE_RULES_H
+#ifndef QUARNEL_CONVERSION_REFERENCE_RULES_FIXTURE_H
+#define QUARNEL_CONVERSION_REFERENCE_RULES_FIXTURE_H
 
 // The reading and wrapping rules told the slow, literal way, one byte and
 // one word at a time, for tests and fuzz targets to hold the program

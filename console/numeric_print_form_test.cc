@@ -1,4 +1,4 @@
-#include "conversion/numeric_print_form.h"
+#include "console/numeric_print_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,18 @@
+#ifndef QUARNEL_CONSOLE_COMMAND_LINE_TAIL_H
+#define QUARNEL_CONSOLE_COMMAND_LINE_TAIL_H
+
+// The command-line tail, whose being empty or not decides the closing
+// countdown.
+
+#include <string>
+#include <string_view>
+
+namespace quarnel {
+
+// The tail as the program reads it: the spaces at its start skipped, a-z
+// turned into A-Z; spaces at its end stay.
+std::string CommandLineTail(std::string_view Typed);
+
+}  // namespace quarnel
+
+#endif

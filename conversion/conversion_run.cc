@@ -1,0 +1,188 @@
+#include "conversion/conversion_run.h"
+
+#include <new>
+
+#include "console/command_line_tail.h"
+#include "console/countdown.h"
+#include "console/frame.h"
+#include "conversion/record_decision.h"
+#include "conversion/summary.h"
+
+namespace quarnel {
+
+ConversionRun::ConversionRun(const Services& With)
+    : With_(With),
+      Steps_(With.Keys, With.Host),
+      Clock_(With.Time),
+      Files_(With.Files),
+      Handler_(With_, Steps_, Files_) {}
+
+template <typename StepsToRun>
+Continuation ConversionRun::Routed(StepsToRun&& Do) {
+  try {
+    return Do();
+  } catch (const Failure& Raised) {
+    return Handled(Raised);
+  } catch (const std::bad_alloc&) {
+    return Handled(Failure(FailureCode::OutOfStringSpace));
+  }
+}
+
+Continuation ConversionRun::Handled(const Failure& Raised) {
+  return Handler_.Handle(Raised, [this] { Errors_->ReportNotFound(FileName); });
+}
+
+int ConversionRun::Run() {
+  try {
+    Continuation Next = Routed([this] {
+      StartUp();
+      ConsoleSetUp();
+      Conversion();
+      return Continuation::RecordLoopHead;
+    });
+    while (Next == Continuation::RecordLoopHead) Next = Routed([this] { return RecordLoop(); });
+    if (Next == Continuation::PlainReportGiven) return ExitCode::PlainFailureReport;
+    return WindUp();
+  } catch (const BreakRequested& Requested) {
+    return Requested.Signal == 0 ? Break() : Stop(Requested.Signal);
+  }
+}
+
+void ConversionRun::StartUp() {
+  Steps_.Enter(Location::StartUp);
+  Clock_.TakeStartReadings();
+}
+
+void ConversionRun::ConsoleSetUp() {
+  Steps_.Enter(Location::TitleAndMonths);
+  Banner_.FillMonthNames();
+  Steps_.Enter(Location::Frame);
+  FrameSetUp(With_.Screen);
+  Steps_.Enter(Location::WindowAndBanner);
+  PrintWindowSetUp(With_.Screen);
+  EchoMessage(Banner_.TodayMessage(With_.Time));
+  EchoMessage(Banner::ProgramLogMessage);
+  ShowComposedPage(With_.Screen);
+}
+
+void ConversionRun::EchoMessage(std::string_view Message) {
+  LocationScope Scope(Steps_.Location, Location::EchoMessage);
+  With_.Screen.PrintLine(Message);
+}
+
+void ConversionRun::Conversion() {
+  Steps_.Enter(Location::Conversion);
+  With_.Screen.PrintEmptyLine();
+  FileName.clear();
+  RecordsSkipped = 0;
+  With_.Screen.SetColour(4);
+  Steps_.CheckBreak();
+  Files_.OpenDescriptIon();
+  Steps_.CheckBreak();
+  Files_.OpenFilesBbs();
+  Listing_.emplace(Files_.FilesBbs());
+  Steps_.CheckBreak();
+  Files_.OpenFilesBbsErr();
+  Errors_.emplace(Files_.FilesBbsErr());
+}
+
+Continuation ConversionRun::RecordLoop() {
+  Continuation Next;
+  while ((Next = RecordLoopPass()) == Continuation::RecordLoopHead) {
+  }
+  return Next;
+}
+
+Continuation ConversionRun::RecordLoopPass() {
+  Steps_.Enter(Location::LoopHead);
+  LineReader& DescriptIon = Files_.DescriptIon();
+  if (DescriptIon.AtEnd()) return Continuation::WindUp;
+  DescriptIon.ReadLine(InputLine);
+  const RecordDecision Record = DecideRecord(InputLine);
+  switch (Record.What) {
+    case RecordDecision::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
+    case RecordDecision::Kind::Invalid: {
+      LocationScope Scope(Steps_.Location, Location::Listing);
+      Errors_->ReportInvalidLine(InputLine, FileName);
+      return Continuation::RecordLoopHead;
+    }
+    case RecordDecision::Kind::FileName: break;
+  }
+  UpperCaseName(std::string_view(InputLine).substr(0, Record.NameLength), FileName);
+  Steps_.CheckBreak();
+  // A missing file takes the failure route that its code 53 would, without
+  // the cost of throwing it for every such line.
+  if (!ProbeOpen()) return Handled(Failure(FailureCode::FileNotFound));
+  Steps_.CheckBreak();
+  With_.Screen.PrintText(FileName);
+  With_.Screen.PrintLine(" Validated.");
+  if (Record.Described(InputLine))
+    Listing_->WriteListingEntry(InputLine);
+  else
+    Listing_->WriteNameLine(FileName);
+  return Continuation::RecordLoopHead;
+}
+
+bool ConversionRun::ProbeOpen() {
+  Steps_.Location.Set(Location::ProbeOpening);
+  if (!With_.Files.ProbeIfPresent(FileName)) return false;
+  Steps_.Location.Set(Location::Listing);  // past the probe, whose closing cannot fail
+  return true;
+}
+
+RunTotals ConversionRun::Totals() const {
+  return {Listing_ ? Listing_->RecordsWritten() : 0, RecordsSkipped,
+          Errors_ ? Errors_->ErrorCount() : 0};
+}
+
+int ConversionRun::WindUp() {
+  Steps_.Location.Set(Location::WindUp);
+  try {
+    Steps_.CheckBreak();
+    ShowSummary(With_.Screen, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
+    Steps_.CheckBreak();
+    ClosingCountdown(With_.Screen, With_.Keys, Clock_, CommandLineTail(With_.Host.CommandTail()),
+                     [this] { Steps_.CheckBreak(); });
+    Steps_.CheckBreak();
+  } catch (const Failure& Raised) {
+    Handler_.PlainFailureReport(Raised.Code(), Steps_.Location.Current());
+    return ExitCode::PlainFailureReport;
+  } catch (const std::bad_alloc&) {
+    Handler_.PlainFailureReport(FailureCode::OutOfStringSpace, Steps_.Location.Current());
+    return ExitCode::PlainFailureReport;
+  }
+  if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
+  return EndProgram(Handler_.FailureScreenShown() ? ExitCode::ConversionFailed : ExitCode::Success);
+}
+
+int ConversionRun::Break() {
+  // Cut short while the frame was being composed: the break is shown on the
+  // page the user sees, as the failure screen would be.
+  if (With_.Screen.WrittenPage() != With_.Screen.ShownPage()) With_.Screen.SelectPages(0, 0);
+  With_.Screen.PrintText("*Break*");
+  if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
+  if (!With_.Keys.Redirected() && !With_.Screen.Redirected()) {
+    With_.Screen.PrintEmptyLine();
+    With_.Screen.PrintText("Hit any key to return to system");
+    try {
+      Handler_.AwaitAnyKey();
+    } catch (const BreakRequested& Again) {  // a second Ctrl-Break counts as the key
+      if (Again.Signal != 0) return EndProgram(ExitCode::StoppedBySignal + Again.Signal);
+    }
+  }
+  return EndProgram(ExitCode::Success);
+}
+
+// A stop signal: the files are closed and the screen given back, as after
+// Ctrl-Break, but nobody is asked for a key.
+int ConversionRun::Stop(int Signal) {
+  if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
+  return EndProgram(ExitCode::StoppedBySignal + Signal);
+}
+
+int ConversionRun::EndProgram(int Code) {
+  With_.Screen.Finish();
+  return Code;
+}
+
+}  // namespace quarnel

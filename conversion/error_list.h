@@ -1,0 +1,35 @@
+#ifndef QUARNEL_CONVERSION_ERROR_LIST_H
+#define QUARNEL_CONVERSION_ERROR_LIST_H
+
+// The error list: entries of FILESBBS.ERR for missing files and invalid
+// lines, and their count.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "system/file_system.h"
+
+namespace quarnel {
+
+class ErrorList {
+ public:
+  explicit ErrorList(OutputFile& FilesBbsErr) : FilesBbsErr_(FilesBbsErr) {}
+
+  // "NAME.EXT not found", then counts it.
+  void ReportNotFound(std::string& FileName);
+  // The line, then "^ invalid data" below it, then counts it.
+  void ReportInvalidLine(std::string_view InputLine, std::string& FileName);
+  // One more entry; FileName is done with.
+  void CountError(std::string& FileName);
+
+  std::uint64_t ErrorCount() const { return ErrorCount_; }
+
+ private:
+  OutputFile& FilesBbsErr_;
+  std::uint64_t ErrorCount_ = 0;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,16 @@
+#ifndef QUARNEL_CONVERSION_EXIT_CODE_H
+#define QUARNEL_CONVERSION_EXIT_CODE_H
+
+// The program's exit codes.
+
+namespace quarnel::ExitCode {
+
+inline constexpr int Success = 0;
+inline constexpr int ConversionFailed = 1;  // the run ended through the failure screen
+inline constexpr int PlainFailureReport = 255;
+// Plus the signal's number: the run was stopped by SIGTERM, SIGHUP or SIGQUIT.
+inline constexpr int StoppedBySignal = 128;
+
+}  // namespace quarnel::ExitCode
+
+#endif

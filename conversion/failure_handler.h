@@ -1,0 +1,56 @@
+#ifndef QUARNEL_CONVERSION_FAILURE_HANDLER_H
+#define QUARNEL_CONVERSION_FAILURE_HANDLER_H
+
+// The failure handler: decides where the run goes on after a failure, shows
+// the failure screen, and gives the plain failure report when a failure
+// meets it busy or comes at the end.
+
+#include <functional>
+
+#include "conversion/run_files.h"
+#include "conversion/services.h"
+#include "conversion/steps.h"
+#include "system/failure.h"
+
+namespace quarnel {
+
+// Where the run goes on.
+enum class Continuation {
+  RecordLoopHead,    // with the next line of DESCRIPT.ION
+  WindUp,            // with the summary
+  PlainReportGiven,  // nowhere: the program ends with exit code 255
+};
+
+class FailureHandler {
+ public:
+  FailureHandler(const Services& With, Steps& Run, RunFiles& Files)
+      : With_(With), Run_(Run), Files_(Files) {}
+
+  // A missing file's failure has ReportNotFound write its entry and goes on
+  // with the next line; any other shows the failure screen and goes on with
+  // the wind-up. A failure while the handler is busy gives the plain report.
+  Continuation Handle(const Failure& Raised, const std::function<void()>& ReportNotFound);
+  bool FailureScreenShown() const { return FailureScreenShown_; }
+
+  // Waits for any key, or until no key can come any more.
+  void AwaitAnyKey();
+  // Closes the files of the run; false when that failed and the plain
+  // report was given.
+  bool CloseAllFilesOrReport();
+  // The plain report of a failure on standard output; the files are closed.
+  // The screen is given back first, so that the report follows it.
+  void PlainFailureReport(FailureCode Code, int LocationNumber);
+
+ private:
+  void FailureScreen(FailureCode Code, int LocationNumber);
+  void WritePlainFailureReport(FailureCode Code, int LocationNumber);
+
+  Services With_;
+  Steps& Run_;
+  RunFiles& Files_;
+  bool FailureScreenShown_ = false;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,52 @@
+#ifndef QUARNEL_CONVERSION_LISTING_WRITER_H
+#define QUARNEL_CONVERSION_LISTING_WRITER_H
+
+// The listing writer: lines of FILES.BBS, a name alone or a described line
+// wrapped at 45 characters onto continuation lines indented by 13 spaces.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "system/file_system.h"
+
+namespace quarnel {
+
+// The length of the next listing line's body taken from the front of Tail,
+// the text not yet placed: up to the last space within the first 45
+// characters, 45 when the first word is longer, the whole Tail when it fits
+// or has no space left (its last word, written whole however long).
+std::size_t NextBodyLength(std::string_view Tail);
+
+// Writes the listing to FILES.BBS and counts its lines.
+class ListingWriter {
+ public:
+  explicit ListingWriter(OutputFile& FilesBbs) : FilesBbs_(FilesBbs) {}
+
+  // Writes FileName as a line of its own, unless it is empty, and empties it.
+  void WriteNameLine(std::string& FileName);
+  // Writes ContinuationIndent and PendingText as one line, unless PendingText
+  // is empty; then empties PendingText and sets the indent of a continuation.
+  void WriteTextLine();
+  // Writes Line, a name and its description, wrapped onto as many lines as
+  // it takes. A line too long for its indent raises 5 before it is written.
+  void WriteListingEntry(std::string_view Line);
+
+  std::uint64_t RecordsWritten() const { return RecordsWritten_; }
+
+  // The body of the next listing line: a part of the line being written.
+  std::string_view PendingText;
+  // Empty for the first line of a listing entry, 13 spaces for the others.
+  std::string_view ContinuationIndent;
+
+ private:
+  void WriteLine(std::string_view Indent, std::string_view Body);
+
+  OutputFile& FilesBbs_;
+  std::uint64_t RecordsWritten_ = 0;
+};
+
+}  // namespace quarnel
+
+#endif

@@ -1,0 +1,36 @@
+#include "conversion/run_files.h"
+
+#include <utility>
+
+#include "system/failure.h"
+
+namespace quarnel {
+
+void RunFiles::OpenDescriptIon() {
+  DescriptIon_ = Files_.OpenForReading("DESCRIPT.ION");
+  Reader_.emplace(*DescriptIon_);
+}
+
+void RunFiles::OpenFilesBbs() { FilesBbs_ = Files_.OpenForWriting("FILES.BBS"); }
+
+void RunFiles::OpenFilesBbsErr() { FilesBbsErr_ = Files_.OpenForWriting("FILESBBS.ERR"); }
+
+void RunFiles::CloseAllFiles() {
+  std::optional<Failure> First;
+  auto CloseOne = [&First](auto& Owned) {
+    if (!Owned) return;
+    auto Closing = std::move(Owned);
+    try {
+      Closing->Close();
+    } catch (const Failure& Raised) {
+      if (!First) First = Raised;
+    }
+  };
+  Reader_.reset();
+  CloseOne(DescriptIon_);
+  CloseOne(FilesBbs_);
+  CloseOne(FilesBbsErr_);
+  if (First) throw *First;
+}
+
+}  // namespace quarnel

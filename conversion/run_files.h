@@ -1,0 +1,42 @@
+#ifndef QUARNEL_CONVERSION_RUN_FILES_H
+#define QUARNEL_CONVERSION_RUN_FILES_H
+
+// The three files of the conversion: opened one by one at its start, closed
+// together at the wind-up.
+
+#include <memory>
+#include <optional>
+
+#include "conversion/line_reader.h"
+#include "system/file_system.h"
+
+namespace quarnel {
+
+class RunFiles {
+ public:
+  explicit RunFiles(FileSystem& Files) : Files_(Files) {}
+
+  // Each opening raises as the file system does; a missing DESCRIPT.ION is 53.
+  void OpenDescriptIon();
+  void OpenFilesBbs();
+  void OpenFilesBbsErr();
+
+  LineReader& DescriptIon() { return *Reader_; }
+  OutputFile& FilesBbs() { return *FilesBbs_; }
+  OutputFile& FilesBbsErr() { return *FilesBbsErr_; }
+
+  // Closes every open file, the three in order. Raises the first refusal once
+  // all have been tried; each file is closed afterwards all the same.
+  void CloseAllFiles();
+
+ private:
+  FileSystem& Files_;
+  std::unique_ptr<InputFile> DescriptIon_;
+  std::optional<LineReader> Reader_;
+  std::unique_ptr<OutputFile> FilesBbs_;
+  std::unique_ptr<OutputFile> FilesBbsErr_;
+};
+
+}  // namespace quarnel
+
+#endif
