@@ -15,11 +15,13 @@ namespace quarnel {
 // skipped, a-z turned into A-Z; spaces at its end stay.
 std::string CommandLineTail(std::string_view Typed);
 
-// How long a wait sleeps between two polls of the clock and the keyboard.
+// How long a wait for any key sleeps between two polls of the clock and the
+// keyboard.
 inline constexpr double PollInterval = 0.01;
 
 // After the summary: keeps the screen readable until one minute after the
-// start, counting the seconds down, and ends early on any key. Skipped when
+// start, counting the seconds down, and ends early on any key. Between two
+// figures it sleeps until the next one is due or a key comes. Skipped when
 // the command-line tail is not empty. LookForBreak runs before every pass and
 // throws to end the run.
 void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail,
