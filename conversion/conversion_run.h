@@ -21,6 +21,10 @@ namespace ExitCode {
 inline constexpr int Success = 0;
 inline constexpr int ConversionFailed = 1;  // the run ended through the failure screen
 inline constexpr int PlainFailureReport = 255;
+// Ctrl-C (Ctrl-Break) before the conversion was complete: what was written is
+// only part of the listing. 128 + SIGINT, as a shell reports an interrupted
+// program.
+inline constexpr int Interrupted = 130;
 // Plus the signal's number: the run was stopped by SIGTERM, SIGHUP or SIGQUIT.
 inline constexpr int StoppedBySignal = 128;
 }  // namespace ExitCode
@@ -85,6 +89,9 @@ class ConversionRun {
   int PlainFailureReport(FailureCode Code, int LocationNumber);
   void WritePlainFailureReport(FailureCode Code, int LocationNumber);
   int Break();
+  // What a break ends the run with: the conversion's own result once it is
+  // known, else Interrupted.
+  int BreakExitCode() const;
   int Stop(int Signal);
   // Ctrl-Break is looked for before every step.
   void CheckBreak();
