@@ -80,6 +80,7 @@ class TerminalDisplay : public Display {
   struct Sequences {
     std::array<std::string, ScreenRows * ScreenColumns> CursorTo;  // row-major
     std::string CursorBelowFrame;                                  // row 26, column 1
+    std::string Clear;
     std::string HideCursor;
     std::string ShowCursor;
     std::string Plain;  // sgr0
@@ -97,6 +98,15 @@ class TerminalDisplay : public Display {
   static std::unique_ptr<Sequences> ReadSequences();
 
   void QuerySize();
+  // Where the cursor waits while the program is stopped or after its end.
+  std::string CursorBelowFrame() const;
+  // Hands the session the bytes that give the terminal back.
+  void ArmGiveBack();
+  // Moves everything the terminal shows into its scrollback.
+  std::string ScrollAway() const;
+  static bool RowIsBlank(const CellRow& Cells);
+  // Which rows of the page the terminal's rows show (View_).
+  void ChooseView(const TextPage& Shown);
   // Notes a change of the terminal's size: the whole page goes out again.
   void TakeResize();
   // Whether FrameInterval has passed since the last frame.
@@ -127,8 +137,13 @@ class TerminalDisplay : public Display {
   bool Full_ = true;     // what the terminal shows is unknown
   int Bells_ = 0;        // BELs waiting for the next frame
 
-  // What the terminal shows, as far as it is known.
+  // What the terminal shows, as far as it is known, by terminal row.
   std::array<CellRow, ScreenRows> Drawn_{};
+  // The page row shown on each terminal row.
+  std::array<int, ScreenRows> View_{};
+  // The page as last composed, and the lowest row that changed in it.
+  std::array<CellRow, ScreenRows> Seen_{};
+  int Focus_ = 1;
   int CursorRow_ = -1;  // 0-based; -1 unknown
   int CursorColumn_ = -1;
   int Colour_ = 32;  // 32: unknown
