@@ -336,6 +336,7 @@ void TerminalDisplay::Draw(const TextPage& Shown) {
     Dirty_ = true;
     return;
   }
+  TerminalSession::Reclaim();
   Compose(Shown);
   Send();
 }

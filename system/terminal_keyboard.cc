@@ -46,6 +46,7 @@ void TerminalKeyboard::TakeWaitingBytes() {
   // Reading in the background would stop the program (SIGTTIN); the keys
   // wait until it is brought back.
   if (!TerminalSession::InForeground(Descriptor_)) return;
+  TerminalSession::Reclaim();
   while (!HungUp_ && ReadOnce()) {
   }
   if (Decoder_.Pending() && (HungUp_ || Clock::now() - LastBytes_ >= EscapePause))

@@ -45,6 +45,10 @@ volatile std::sig_atomic_t ResizeSeen = 0;
 // without echo.
 volatile std::sig_atomic_t InKeyMode = 0;
 volatile std::sig_atomic_t InQuietMode = 0;
+// Whether the modes wait for the program to come to the foreground: the
+// shell has had the terminal, and what the flags above say may no longer
+// hold.
+volatile std::sig_atomic_t ModesOwed = 0;
 
 char ResetBytes[ResetCapacity];
 volatile std::sig_atomic_t ResetSize = 0;
@@ -98,12 +102,15 @@ void DiscardTyped(int Fd) {
 // only: a background process leaves the terminal to the shell until it is
 // brought back (SIGCONT).
 void TakeTerminal() {
-  if (State.Input.Fd >= 0 && InForeground(State.Input.Fd) &&
-      SetModes(State.Input.Fd, State.Input.Wanted))
-    InKeyMode = 1;
-  if (State.Drawing.Fd >= 0 && InForeground(State.Drawing.Fd) &&
-      SetModes(State.Drawing.Fd, State.Drawing.Wanted))
-    InQuietMode = 1;
+  ModesOwed = 0;
+  for (HeldModes* Held : {&State.Input, &State.Drawing}) {
+    if (Held->Fd < 0) continue;
+    if (!InForeground(Held->Fd)) {
+      ModesOwed = 1;
+    } else if (SetModes(Held->Fd, Held->Wanted)) {
+      (Held == &State.Input ? InKeyMode : InQuietMode) = 1;
+    }
+  }
 }
 
 // Async-signal-safe. Ending: the run is over, so what was typed into the
@@ -257,6 +264,7 @@ TerminalSession::TerminalSession(int InputFd, int DrawingFd) {
   State.Active = true;
   Owner_ = true;
   ResizeSeen = 0;
+  ModesOwed = 0;
   HoldTerminals(InputFd, DrawingFd);
   InstallHandlers();
   TakeTerminal();
@@ -271,6 +279,10 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::KeyMode() { return InKeyMode != 0; }
+
+void TerminalSession::Reclaim() {
+  if (State.Active && ModesOwed) TakeTerminal();
+}
 
 bool TerminalSession::InForeground(int Fd) { return quarnel::InForeground(Fd); }
 

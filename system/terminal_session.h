@@ -55,6 +55,11 @@ class TerminalSession {
   // nor reads keys there. Async-signal-safe.
   static bool InForeground(int Fd);
 
+  // Puts the modes in force if the program has come to the foreground
+  // without being continued (a shell's fg of a job that was running in the
+  // background sends no SIGCONT). Cheap while they are in force.
+  static void Reclaim();
+
   // True once the terminal's size has changed since the last call; takes it.
   static bool TakeResize();
 
