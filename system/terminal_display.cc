@@ -387,6 +387,10 @@ void TerminalDisplay::ChooseView(const TextPage& Shown) {
     Seen_[static_cast<unsigned>(Row - 1)] = Shown.Row(Row);
 
   const int Rows = std::min(Rows_, ScreenRows);
+  if (Rows == ScreenRows) {
+    for (int Row = 0; Row < Rows; ++Row) View_[static_cast<unsigned>(Row)] = Row + 1;
+    return;
+  }
   std::vector<int> Candidates;
   for (int Row = 1; Row <= ScreenRows; ++Row) Candidates.push_back(Row);
   // Rows 2 and 24 stay blank around the print window once the frame is

@@ -18,7 +18,7 @@ constexpr int FatalCount = static_cast<int>(sizeof FatalSignals / sizeof FatalSi
 constexpr std::size_t ResetCapacity = 255;
 
 // A terminal whose modes the session changes while it runs: the modes
-// found, the modes wanted, and whether the wanted ones are in force.
+// found and the modes it wants.
 struct HeldModes {
   int Fd = -1;  // -1: none held
   termios Found{};
