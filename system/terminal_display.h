@@ -14,16 +14,24 @@
 namespace quarnel {
 
 // The console's shown page on a real terminal, in its top-left 80 columns
-// and 25 rows. Rows and columns beyond are never written; a smaller
-// terminal shows what fits.
+// and 25 rows. A narrower terminal shows the left part of each row. A
+// shorter one leaves out rows 2 and 24 while they are blank (as they are
+// around the print window once the frame is shown), so 23 rows show the
+// whole frame; with fewer rows still it shows as many as fit, from the top,
+// or ending with the row being written (the lowest row above the version
+// line that changed last) when that lies below them.
 //
 // Nothing is drawn while the shown page is still blank, so the screen goes
 // on showing what it showed when the program started; the first page that
-// differs is drawn whole, in one write. After that, each frame sends only
+// differs is drawn whole, in one write, after what the terminal showed has
+// been scrolled into its scrollback and the screen cleared, so that no cell
+// beside or below the frame holds old text. After that, each frame sends only
 // the cells that changed since the frame before, at most one frame per
 // FrameInterval from Changed; Refresh and Finish draw at once. After the
-// terminal's size changes (TerminalSession::TakeResize) the whole page is
-// drawn again, within the new size.
+// terminal's size changes, or the program is continued (both noted by
+// TerminalSession::TakeResize), the screen is cleared and the whole page
+// drawn again. Nothing is sent while the program is in the background of
+// the terminal; it is drawn whole when it comes back.
 //
 // Colours are the 16 of the PC text palette, mapped to the terminal's ANSI
 // colours (bright ones as colours 8-15 where the terminal has 16, as bold
@@ -34,7 +42,7 @@ namespace quarnel {
 // frame until Finish, which leaves the last screen standing with the cursor
 // at the start of the line below it, for the shell's prompt. From the first
 // frame on, TerminalSession holds the bytes that reset the attributes and
-// show the cursor, for a crash.
+// show the cursor below the frame, for a crash or Ctrl-Z.
 class TerminalDisplay : public Display {
  public:
   struct Options {
