@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,8 +198,65 @@ TEST_F(CountdownTest, BringsTheScreenUpToDateBeforeEachWait) {
   ASSERT_EQ(Watching.RefreshesBeforeWait.size(), 59u);
   for (std::size_t Wait = 0; Wait < Watching.RefreshesBeforeWait.size(); ++Wait)
     EXPECT_EQ(Watching.RefreshesBeforeWait[Wait], static_cast<int>(Wait) + 1);
-  EXPECT_EQ(Watching.Longest, PollInterval);
+  // Each wait lasts until the next figure is due, not a short poll.
+  EXPECT_GT(Watching.Longest, 0.9);
+  EXPECT_LE(Watching.Longest, 1.0);
   EXPECT_EQ(Screen.RefreshCount, 59);
+}
+
+// A clock of the host as the program sees it: time runs in microseconds,
+// readings give whole hundredths. Waiting for a key that never comes takes
+// the time asked for, rounded up to the millisecond as poll() does, and a
+// little more, since a sleeper wakes late.
+class SleepingHost : public Clock, public FakeKeyboard {
+ public:
+  explicit SleepingHost(long StartMicroseconds) : Microseconds_(StartMicroseconds) {}
+  LocalTime Now() override {
+    LocalTime Reading;
+    const long Hundredths = Microseconds_ / 10000;
+    Reading.Hundredths = static_cast<int>(Hundredths % 100);
+    Reading.Second = static_cast<int>(Hundredths / 100 % 60);
+    Reading.Minute = static_cast<int>(Hundredths / 6000 % 60);
+    Reading.Hour = static_cast<int>(Hundredths / 360000);
+    Microseconds_ += 2;
+    return Reading;
+  }
+  void AwaitKey(double MaxSeconds) override {
+    FakeKeyboard::AwaitKey(MaxSeconds);
+    constexpr long WakesLate = 300;
+    Microseconds_ += static_cast<long>(std::ceil(MaxSeconds * 1000)) * 1000 + WakesLate;
+  }
+
+ private:
+  long Microseconds_;
+};
+
+// A figure for every second of the minute, however the start lies within
+// its hundredth, and about one wait per figure.
+TEST(CountdownOnTime, EveryFigureComesAndTheWaitIsOnePerFigure) {
+  std::vector<int> FullMinute;
+  for (int Figure = 60; Figure >= 1; --Figure) FullMinute.push_back(Figure);
+  const long Microseconds = 14L * 3600 * 1000000;
+  for (const long Into : {0L, 2500L, 5000L, 9990L}) {
+    SCOPED_TRACE(std::to_string(Into) + " us into the hundredth");
+    SleepingHost Host(Microseconds + Into);
+    RunClock Time(Host);
+    Time.TakeStartReadings();
+    FakeDisplay Screen;
+    Console Con(Screen);
+    Con.SetPrintWindow(3, 23);
+    ClosingCountdown(Con, Host, Time, "", [] {});
+    std::vector<int> Shown;
+    for (std::size_t Row = 2; Row + 1 < Screen.Lines.size(); ++Row) {
+      std::istringstream Text(Screen.Lines[Row]);
+      for (int Figure; Text >> Figure;) Shown.push_back(Figure);
+    }
+    // The first figure comes in the start's own hundredth: 60.
+    ASSERT_GE(Shown.size(), 60u);
+    Shown.resize(60);
+    EXPECT_EQ(Shown, FullMinute);
+    EXPECT_LE(Host.Waits, 2 * 61);
+  }
 }
 
 TEST_F(CountdownTest, CtrlBreakDuringTheWindowEndsTheRun) {

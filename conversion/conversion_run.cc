@@ -170,7 +170,15 @@ int ConversionRun::Break() {
       if (Again.Signal != 0) return EndProgram(ExitCode::StoppedBySignal + Again.Signal);
     }
   }
-  return EndProgram(ExitCode::Success);
+  return EndProgram(BreakExitCode());
+}
+
+// After the failure screen the run has failed whatever follows; in the
+// wind-up every line has been handled and the listing is complete.
+int ConversionRun::BreakExitCode() const {
+  if (Handler_.FailureScreenShown()) return ExitCode::ConversionFailed;
+  if (Steps_.Location.Current() == Location::WindUp) return ExitCode::Success;
+  return ExitCode::Interrupted;
 }
 
 // A stop signal: the files are closed and the screen given back, as after

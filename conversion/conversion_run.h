@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "console/banner.h"
+#include "console/run_clock.h"
 #include "conversion/error_list.h"
 #include "conversion/exit_code.h"
 #include "conversion/failure_handler.h"
 #include "conversion/listing_writer.h"
-#include "conversion/run_clock.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
 #include "conversion/services.h"
@@ -49,6 +49,9 @@ class ConversionRun {
   int WindUp();
   RunTotals Totals() const;
   int Break();
+  // What a break ends the run with: the conversion's own result once it is
+  // known, else Interrupted.
+  int BreakExitCode() const;
   int Stop(int Signal);
   int EndProgram(int Code);
 

@@ -221,12 +221,33 @@ TEST(ConversionRun, TheFailureScreenWaitsForAnyKey) {
   EXPECT_EQ(Early.Keys.Polls, 1);
 }
 
+// A break keeps the code of a run whose outcome is known: the failure's 1
+// once the failure screen is shown, 0 in the countdown of a complete run.
+TEST(ConversionRun, ABreakAfterTheConversionKeepsItsExitCode) {
+  const struct {
+    const char* Name;
+    bool ListPresent;
+    int ExitCode;
+  } Cases[] = {{"at the failure screen", false, ExitCode::ConversionFailed},
+               {"in the countdown", true, ExitCode::Success}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    RunFixture Run;
+    if (Case.ListPresent) Run.Files.AddFile("DESCRIPT.ION", "");
+    Run.Keys.Ended = false;
+    // The first look at the keys is at the failure screen or in the countdown.
+    Run.Keys.OnPoll = [](FakeKeyboard& Keys) { Keys.BreakPending = true; };
+    EXPECT_EQ(Run.RunProgram(), Case.ExitCode);
+    EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  }
+}
+
 TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   RunFixture Run;
   Run.Files.AddFile("DESCRIPT.ION", ManyRecords(10));
   Run.Files.AddFile("README.TXT", "");
   Run.Keys.BreakOnCheck = 20;
-  EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
+  EXPECT_EQ(Run.RunProgram(), ExitCode::Interrupted);
   EXPECT_EQ(Run.Files.OpenFileCount(), 0);
   const std::string Listing = Run.Files.Content("FILES.BBS");
   EXPECT_GT(Listing.size(), 0u);
@@ -240,7 +261,7 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   RunFixture OnTerminal(512, false);
   OnTerminal.Keys.BreakPending = true;
   OnTerminal.Keys.Keys.push_back("x");
-  EXPECT_EQ(OnTerminal.RunProgram(), ExitCode::Success);
+  EXPECT_EQ(OnTerminal.RunProgram(), ExitCode::Interrupted);
   EXPECT_EQ(OnTerminal.ScreenRow(1), "*Break*");
   EXPECT_EQ(OnTerminal.ScreenRow(2), "Hit any key to return to system");
   EXPECT_TRUE(OnTerminal.Keys.Keys.empty());
@@ -249,7 +270,8 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   BrokenTwice.Keys.BreakPending = true;
   BrokenTwice.Keys.Ended = false;
   BrokenTwice.Keys.OnPoll = [](FakeKeyboard& Keys) { Keys.BreakPending = true; };
-  EXPECT_EQ(BrokenTwice.RunProgram(), ExitCode::Success) << "a second Ctrl-Break counts as the key";
+  EXPECT_EQ(BrokenTwice.RunProgram(), ExitCode::Interrupted)
+      << "a second Ctrl-Break counts as the key";
 
   RunFixture StoppedWhileWaiting(512, false);
   StoppedWhileWaiting.Keys.BreakPending = true;

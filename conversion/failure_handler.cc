@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "console/countdown.h"
 #include "console/numeric_print_form.h"
 #include "conversion/failure_codes.h"
+#include "system/wait.h"
 
 namespace quarnel {
 namespace {

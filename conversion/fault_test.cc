@@ -439,7 +439,7 @@ TEST(Fault, StopSignalsInTheMiddleOfALongConversion) {
   const struct {
     int Signal;
     int ExitCode;  // -1: ended by the signal itself
-  } Cases[] = {{SIGTERM, -1}, {SIGHUP, -1}, {SIGQUIT, -1}, {SIGINT, 0}};
+  } Cases[] = {{SIGTERM, -1}, {SIGHUP, -1}, {SIGQUIT, -1}, {SIGINT, 130}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(strsignal(Case.Signal));
     TemporaryArea Area;
@@ -488,8 +488,11 @@ TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
       EXPECT_EQ(Listing, Full) << "the run was over before the signal came";
     } else if (Signal == SIGTERM) {
       EXPECT_EQ(Result.Signal, SIGTERM) << Result.Describe();
+    } else if (Listing == Full) {
+      // The break came once the last line was handled, maybe in the wind-up.
+      EXPECT_TRUE(Result.ExitCode == 0 || Result.ExitCode == 130) << Result.Describe();
     } else {
-      EXPECT_EQ(Result.ExitCode, 0) << Result.Describe();
+      EXPECT_EQ(Result.ExitCode, 130) << Result.Describe();
     }
   }
 }

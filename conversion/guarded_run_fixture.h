@@ -58,9 +58,10 @@ struct GuardedResult {
   std::string Output;  // standard output, or the terminal's bytes
   std::string Errors;  // standard error (sanitizer reports land here)
 
-  // One of the program's own endings: 0, 1 or 255, in time.
+  // One of the program's own endings: 0, 1, 130 or 255, in time.
   bool EndedAsProgram() const {
-    return !TimedOut && Signal == 0 && (ExitCode == 0 || ExitCode == 1 || ExitCode == 255);
+    return !TimedOut && Signal == 0 &&
+           (ExitCode == 0 || ExitCode == 1 || ExitCode == 130 || ExitCode == 255);
   }
   std::string Describe() const;
 };

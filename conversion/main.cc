@@ -24,10 +24,10 @@ namespace {
 
 using namespace quarnel;
 
-// Keys come from the terminal when standard input is one the program may
-// put into key mode, else standard input's bytes are the keys.
+// Keys come from the terminal when standard input is one the program puts
+// into key mode, else standard input's bytes are the keys.
 std::unique_ptr<Keyboard> OpenKeyboard() {
-  if (TerminalSession::KeyMode())
+  if (TerminalSession::KeysFromTerminal())
     return std::make_unique<TerminalKeyboard>(STDIN_FILENO, TerminfoKeyBindings(STDIN_FILENO));
   return std::make_unique<StreamKeyboard>(STDIN_FILENO);
 }
@@ -37,7 +37,7 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   const std::unique_ptr<TerminalDisplay> Terminal = TerminalDisplay::Open(STDOUT_FILENO);
   TranscriptDisplay Transcript(StandardOutput);
   Display& Screen = Terminal ? static_cast<Display&>(*Terminal) : Transcript;
-  const TerminalSession Session(STDIN_FILENO);
+  const TerminalSession Session(STDIN_FILENO, Terminal ? STDOUT_FILENO : -1);
   const std::unique_ptr<Keyboard> Keys = OpenKeyboard();
   const bool LinuxConsole = Terminal && TerminalIsLinuxConsole();
   TimedSpeaker Sound(Terminal ? TimedSpeaker::Sounder([LinuxConsole](int Hertz, double Seconds) {
@@ -66,7 +66,8 @@ int main(int ArgumentCount, char** Arguments) {
       Code = ExitCode::PlainFailureReport;
     }
   }
-  if (Code > ExitCode::StoppedBySignal && Code < ExitCode::PlainFailureReport)
+  if (Code > ExitCode::StoppedBySignal && Code < ExitCode::PlainFailureReport &&
+      Code != ExitCode::Interrupted)
     BreakSignalWatch::EndBy(Code - ExitCode::StoppedBySignal);
   return Code;
 }

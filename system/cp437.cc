@@ -20,7 +20,8 @@ constexpr char32_t HighGlyphs[] =
     U"αßΓπΣσµτΦΘΩδ∞φε∩"
     U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
-// The nearest ASCII look-alikes, in the same order.
+// The nearest ASCII look-alikes, in the same order. The infinity sign that
+// opens the status lines becomes *, not an 8 that reads as a figure.
 constexpr char LowAscii[] = " oo*****#o#*****><|!PS-|^v><L-^v";
 constexpr char HouseAscii = '^';
 constexpr char HighAscii[] =
@@ -30,7 +31,7 @@ constexpr char HighAscii[] =
     "###|++++++|+++++"
     "++++-++++++++=++"
     "+++++++++++#####"
-    "asGpSsutFOOd8fen"
+    "asGpSsutFOOd*fen"
     "=+><()/~o..vn2# ";
 
 static_assert(std::size(LowGlyphs) == 33 && std::size(HighGlyphs) == 129);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "system/cp437.h"
 #include "system/terminal_session.h"
@@ -189,6 +190,7 @@ std::unique_ptr<TerminalDisplay::Sequences> TerminalDisplay::ReadSequences() {
     }
   }
   Terminal->CursorBelowFrame = WithoutPadding(tiparm(CursorAddress, ScreenRows, 0));
+  Terminal->Clear = WithoutPadding(Capability("clear"));
   Terminal->HideCursor = WithoutPadding(Capability("civis"));
   Terminal->ShowCursor = WithoutPadding(Capability("cnorm"));
   const ColourPlan Colours;
@@ -247,6 +249,24 @@ void TerminalDisplay::QuerySize() {
     Rows_ = Size.ws_row;
     Columns_ = Size.ws_col;
   }
+  if (Started_) ArmGiveBack();
+}
+
+std::string TerminalDisplay::CursorBelowFrame() const {
+  if (Rows_ > ScreenRows) return Terminal_->CursorBelowFrame;
+  // No row below the frame: the line feed makes one.
+  return Terminal_->CursorTo[static_cast<unsigned>((Rows_ - 1) * ScreenColumns)] + "\r\n";
+}
+
+void TerminalDisplay::ArmGiveBack() {
+  TerminalSession::ArmReset(Fd_, Terminal_->Plain + Terminal_->ShowCursor + CursorBelowFrame());
+}
+
+std::string TerminalDisplay::ScrollAway() const {
+  const int Reachable = std::min(Rows_, ScreenRows);
+  std::string Bytes = Terminal_->CursorTo[static_cast<unsigned>((Reachable - 1) * ScreenColumns)];
+  Bytes.append(static_cast<std::size_t>(Rows_ - Reachable + Rows_), '\n');
+  return Bytes;
 }
 
 void TerminalDisplay::TakeResize() {
@@ -289,25 +309,34 @@ void TerminalDisplay::Finish(const TextPage& Shown, int) {
   if (Finished_) return;
   TakeResize();
   Frame_.clear();
+  Finished_ = true;
+  // In the background the shell owns the screen: the program leaves it as
+  // it is.
+  if (!TerminalSession::InForeground(Fd_)) {
+    TerminalSession::DisarmReset();
+    return;
+  }
   Compose(Shown);
   if (Started_) {
     Frame_ += Terminal_->Plain;
     Frame_ += Terminal_->ShowCursor;
-    if (Rows_ > ScreenRows) {
-      Frame_ += Terminal_->CursorBelowFrame;
-    } else {
-      // No row below the frame: the line feed makes one.
-      Frame_ += Terminal_->CursorTo[static_cast<unsigned>((Rows_ - 1) * ScreenColumns)];
-      Frame_ += "\r\n";
-    }
+    Frame_ += CursorBelowFrame();
   }
   Send();
-  Finished_ = true;
   if (Started_) TerminalSession::DisarmReset();
 }
 
 void TerminalDisplay::Draw(const TextPage& Shown) {
   Frame_.clear();
+  if (!TerminalSession::InForeground(Fd_)) {
+    // Drawn whole once the program is back in the foreground, over
+    // whatever the shell has shown meanwhile.
+    if (FrameInterval_.count() > 0) LastFrame_ = MonotonicNanoseconds();
+    Full_ = true;
+    Dirty_ = true;
+    return;
+  }
+  TerminalSession::Reclaim();
   Compose(Shown);
   Send();
 }
@@ -315,17 +344,24 @@ void TerminalDisplay::Draw(const TextPage& Shown) {
 void TerminalDisplay::Compose(const TextPage& Shown) {
   if (FrameInterval_.count() > 0) LastFrame_ = MonotonicNanoseconds();
   Dirty_ = false;
+  bool First = false;
   if (!Started_ && !PageIsBlank(Shown)) {
-    Started_ = true;
+    Started_ = First = true;
     Full_ = true;
-    TerminalSession::ArmReset(Fd_, Terminal_->Plain + Terminal_->ShowCursor);
+    ArmGiveBack();
   }
   if (Started_) {
     if (Full_) {
+      // What the terminal showed goes into its scrollback first; after that
+      // every cell beside and below the frame is blank.
+      Frame_ += Terminal_->Plain;
+      if (First) Frame_ += ScrollAway();
+      Frame_ += Terminal_->Clear;
       Frame_ += Terminal_->HideCursor;
       Colour_ = UnknownColour;
       CursorRow_ = CursorColumn_ = -1;
     }
+    ChooseView(Shown);
     ComposeCells(Shown);
     Full_ = false;
   }
@@ -333,11 +369,50 @@ void TerminalDisplay::Compose(const TextPage& Shown) {
   Bells_ = 0;
 }
 
+bool TerminalDisplay::RowIsBlank(const CellRow& Cells) {
+  return std::all_of(Cells.begin(), Cells.end(),
+                     [](const Cell& C) { return ShowsBlank(C.Character); });
+}
+
+void TerminalDisplay::ChooseView(const TextPage& Shown) {
+  // The row being written: the lowest row above the bottom line that
+  // changed since the last frame.
+  for (int Row = ScreenRows - 1; Row >= 1; --Row) {
+    if (!(Shown.Row(Row) == Seen_[static_cast<unsigned>(Row - 1)])) {
+      Focus_ = Row;
+      break;
+    }
+  }
+  for (int Row = 1; Row <= ScreenRows; ++Row)
+    Seen_[static_cast<unsigned>(Row - 1)] = Shown.Row(Row);
+
+  const int Rows = std::min(Rows_, ScreenRows);
+  if (Rows == ScreenRows) {
+    for (int Row = 0; Row < Rows; ++Row) View_[static_cast<unsigned>(Row)] = Row + 1;
+    return;
+  }
+  std::vector<int> Candidates;
+  for (int Row = 1; Row <= ScreenRows; ++Row) Candidates.push_back(Row);
+  // Rows 2 and 24 stay blank around the print window once the frame is
+  // shown: they go first.
+  for (const int Spare : {2, 24}) {
+    if (static_cast<int>(Candidates.size()) > Rows && RowIsBlank(Shown.Row(Spare)))
+      std::erase(Candidates, Spare);
+  }
+  // Still too many: the rows that fit, ending with the row being written
+  // when it lies below them.
+  const auto Focus = std::upper_bound(Candidates.begin(), Candidates.end(), Focus_);
+  const int Last = std::max(static_cast<int>(Focus - Candidates.begin()) - 1, Rows - 1);
+  const int First = std::max(0, Last - (Rows - 1));
+  for (int Row = 0; Row < Rows; ++Row)
+    View_[static_cast<unsigned>(Row)] = Candidates[static_cast<unsigned>(First + Row)];
+}
+
 void TerminalDisplay::ComposeCells(const TextPage& Shown) {
   const int Rows = std::min(Rows_, ScreenRows);
   const int Columns = std::min(Columns_, ScreenColumns);
   for (int Row = 0; Row < Rows; ++Row) {
-    const CellRow& Cells = Shown.Row(Row + 1);
+    const CellRow& Cells = Shown.Row(View_[static_cast<unsigned>(Row)]);
     const CellRow& Was = Drawn_[static_cast<unsigned>(Row)];
     for (int Column = 0; Column < Columns; ++Column) {
       const Cell& Now = Cells[static_cast<unsigned>(Column)];
@@ -385,6 +460,7 @@ void TerminalDisplay::Put(const Cell& C, int Row, int Column) {
 }
 
 void TerminalDisplay::Send() {
+  if (!TerminalSession::InForeground(Fd_)) Frame_.clear();
   const char* Bytes = Frame_.data();
   std::size_t Left = Frame_.size();
   while (Left > 0 && !Broken_) {

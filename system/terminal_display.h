@@ -14,16 +14,24 @@
 namespace quarnel {
 
 // The console's shown page on a real terminal, in its top-left 80 columns
-// and 25 rows. Rows and columns beyond are never written; a smaller
-// terminal shows what fits.
+// and 25 rows. A narrower terminal shows the left part of each row. A
+// shorter one leaves out rows 2 and 24 while they are blank (as they are
+// around the print window once the frame is shown), so 23 rows show the
+// whole frame; with fewer rows still it shows as many as fit, from the top,
+// or ending with the row being written (the lowest row above the version
+// line that changed last) when that lies below them.
 //
 // Nothing is drawn while the shown page is still blank, so the screen goes
 // on showing what it showed when the program started; the first page that
-// differs is drawn whole, in one write. After that, each frame sends only
+// differs is drawn whole, in one write, after what the terminal showed has
+// been scrolled into its scrollback and the screen cleared, so that no cell
+// beside or below the frame holds old text. After that, each frame sends only
 // the cells that changed since the frame before, at most one frame per
 // FrameInterval from Changed; Refresh and Finish draw at once. After the
-// terminal's size changes (TerminalSession::TakeResize) the whole page is
-// drawn again, within the new size.
+// terminal's size changes, or the program is continued (both noted by
+// TerminalSession::TakeResize), the screen is cleared and the whole page
+// drawn again. Nothing is sent while the program is in the background of
+// the terminal; it is drawn whole when it comes back.
 //
 // Colours are the 16 of the PC text palette, mapped to the terminal's ANSI
 // colours (bright ones as colours 8-15 where the terminal has 16, as bold
@@ -34,7 +42,7 @@ namespace quarnel {
 // frame until Finish, which leaves the last screen standing with the cursor
 // at the start of the line below it, for the shell's prompt. From the first
 // frame on, TerminalSession holds the bytes that reset the attributes and
-// show the cursor, for a crash.
+// show the cursor below the frame, for a crash or Ctrl-Z.
 class TerminalDisplay : public Display {
  public:
   struct Options {
@@ -80,6 +88,7 @@ class TerminalDisplay : public Display {
   struct Sequences {
     std::array<std::string, ScreenRows * ScreenColumns> CursorTo;  // row-major
     std::string CursorBelowFrame;                                  // row 26, column 1
+    std::string Clear;
     std::string HideCursor;
     std::string ShowCursor;
     std::string Plain;  // sgr0
@@ -97,6 +106,15 @@ class TerminalDisplay : public Display {
   static std::unique_ptr<Sequences> ReadSequences();
 
   void QuerySize();
+  // Where the cursor waits while the program is stopped or after its end.
+  std::string CursorBelowFrame() const;
+  // Hands the session the bytes that give the terminal back.
+  void ArmGiveBack();
+  // Moves everything the terminal shows into its scrollback.
+  std::string ScrollAway() const;
+  static bool RowIsBlank(const CellRow& Cells);
+  // Which rows of the page the terminal's rows show (View_).
+  void ChooseView(const TextPage& Shown);
   // Notes a change of the terminal's size: the whole page goes out again.
   void TakeResize();
   // Whether FrameInterval has passed since the last frame.
@@ -127,8 +145,13 @@ class TerminalDisplay : public Display {
   bool Full_ = true;     // what the terminal shows is unknown
   int Bells_ = 0;        // BELs waiting for the next frame
 
-  // What the terminal shows, as far as it is known.
+  // What the terminal shows, as far as it is known, by terminal row.
   std::array<CellRow, ScreenRows> Drawn_{};
+  // The page row shown on each terminal row.
+  std::array<int, ScreenRows> View_{};
+  // The page as last composed, and the lowest row that changed in it.
+  std::array<CellRow, ScreenRows> Seen_{};
+  int Focus_ = 1;
   int CursorRow_ = -1;  // 0-based; -1 unknown
   int CursorColumn_ = -1;
   int Colour_ = 32;  // 32: unknown

@@ -138,6 +138,7 @@ class ScreenModel {
   const Place& Pen() const { return Pen_; }
   int Bells() const { return Bells_; }
   int Scrolls() const { return Scrolls_; }
+  int Clears() const { return Clears_; }
   // Things that no display output may hold: stray control bytes, C1 codes,
   // broken UTF-8, unknown sequences, writing or moving outside the screen.
   const std::vector<std::string>& Faults() const { return Faults_; }
@@ -232,6 +233,9 @@ class ScreenModel {
       Colours(Values);
     } else if ((Final == 'h' || Final == 'l') && Private && Values[0] == 25) {
       CursorVisible_ = Final == 'h';
+    } else if (Final == 'J' && !Private && Values[0] == 2) {
+      std::fill(Places_.begin(), Places_.end(), Place{});
+      ++Clears_;
     } else if ((Final == 'h' || Final == 'l') && Private && Values[0] == 12) {
       // Cursor blinking: no matter.
     } else {
@@ -284,13 +288,19 @@ class ScreenModel {
   Place Pen_{};
   int Row_ = 0, Column_ = 0;
   bool CursorVisible_ = true;
-  int Bells_ = 0, Scrolls_ = 0;
+  int Bells_ = 0, Scrolls_ = 0, Clears_ = 0;
   std::vector<std::string> Faults_;
 };
 
 // The terminal colour that each colour of the PC palette should become on a
 // terminal with 256 colours.
 constexpr int Xterm256Of[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::vector<int> RowRange(int First, int Last) {
+  std::vector<int> Rows;
+  for (int Row = First; Row <= Last; ++Row) Rows.push_back(Row);
+  return Rows;
+}
 
 TextPage FilledPage(std::uint8_t Character, std::uint8_t Colour) {
   TextPage Page;
@@ -318,14 +328,17 @@ class TerminalDisplayTest : public ::testing::Test {
     return TerminalDisplay::Open(Tty.Terminal(), TerminalDisplay::Options{Interval, Utf8});
   }
 
-  // Checks that the model shows Page's visible part, glyphs and colours.
+  // Checks that the model shows Page's visible part, glyphs and colours:
+  // on each terminal row the page row that View gives (1-based), or rows
+  // 1 to Rows.
   static void ExpectShows(const ScreenModel& Model, const TextPage& Page, int Rows, int Columns,
-                          bool Utf8 = true) {
+                          bool Utf8 = true, const std::vector<int>& View = {}) {
     ASSERT_TRUE(Model.Faults().empty()) << Model.Faults().front();
     int Wrong = 0;
     for (int Row = 0; Row < Rows && Wrong < 5; ++Row) {
       for (int Column = 0; Column < Columns && Wrong < 5; ++Column) {
-        const Cell& Want = Page.At(Row + 1, Column + 1);
+        const int PageRow = View.empty() ? Row + 1 : View[static_cast<std::size_t>(Row)];
+        const Cell& Want = Page.At(PageRow, Column + 1);
         const ScreenModel::Place& Got = Model.At(Row, Column);
         const char32_t Glyph = Utf8 ? Cp437CodePoint(Want.Character)
                                     : static_cast<char32_t>(Cp437Ascii(Want.Character));
@@ -337,7 +350,7 @@ class TerminalDisplayTest : public ::testing::Test {
         }
         if (!Right) {
           ++Wrong;
-          ADD_FAILURE() << "cell (" << Row + 1 << ", " << Column + 1 << "): code "
+          ADD_FAILURE() << "cell (" << PageRow << ", " << Column + 1 << "): code "
                         << int{Want.Character} << " colour " << int{Want.Colour} << " shows U+"
                         << std::hex << static_cast<unsigned>(Got.Glyph) << std::dec << " colour "
                         << Got.Foreground << " on " << Got.Background;
@@ -574,7 +587,8 @@ TEST_F(TerminalDisplayTest, FinishLeavesTheScreenAndPutsTheCursorBelowIt) {
     int CursorRow;  // 0-based, in the model
     int Scrolls;
   };
-  const Case Cases[] = {{30, 25, 0}, {26, 25, 0}, {25, 24, 1}, {10, 9, 1}};
+  // The first frame scrolls what the terminal showed away, one screen.
+  const Case Cases[] = {{30, 25, 30}, {26, 25, 26}, {25, 24, 26}, {10, 9, 11}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Rows) + " rows");
     Pty Own(C.Rows, 80);
@@ -586,7 +600,9 @@ TEST_F(TerminalDisplayTest, FinishLeavesTheScreenAndPutsTheCursorBelowIt) {
     Screen->Finish(Page, 23);
     ScreenModel Model(C.Rows, 80, true);
     Model.Feed(Own.Take());
-    ExpectShows(Model, Page, std::min(C.Rows, 25), 80);
+    // Ten rows show the rows up to the one written last, 24.
+    ExpectShows(Model, Page, std::min(C.Rows, 25), 80, true,
+                C.Rows < 25 ? RowRange(15, 24) : std::vector<int>{});
     EXPECT_TRUE(Model.CursorVisible());
     EXPECT_EQ(Model.CursorRow(), C.CursorRow);
     EXPECT_EQ(Model.CursorColumn(), 0);
@@ -630,7 +646,53 @@ TEST_F(TerminalDisplayTest, ASmallerTerminalShowsWhatFitsAndNothingBeyond) {
   Screen->Refresh(Page);
   ScreenModel Model(10, 40, true);
   Model.Feed(Tty.Take());
-  ExpectShows(Model, Page, 10, 40);
+  // The rows that fit, up to the lowest row written last, 11.
+  ExpectShows(Model, Page, 10, 40, true, RowRange(2, 11));
+}
+
+// A page as the program shows it: the title on row 1, the version line on
+// row 25, rows 3 to Written filled, rows 2 and 24 blank.
+TextPage FramePage(int Written) {
+  TextPage Page;
+  Page.Row(1).fill(Cell{176, 11});
+  Page.Row(25).fill(Cell{'v', 7});
+  for (int Row = 3; Row <= Written; ++Row)
+    Page.Row(Row).fill(Cell{static_cast<std::uint8_t>('a' + Row), 4});
+  return Page;
+}
+
+TEST_F(TerminalDisplayTest, AShortTerminalShowsTheFrameWithoutItsBlankRowsOrFollowsTheWriting) {
+  struct Case {
+    int Rows;
+    int Written;  // the last row written
+    std::vector<int> View;
+  };
+  std::vector<int> WithoutRow2 = RowRange(3, 25);
+  WithoutRow2.insert(WithoutRow2.begin(), 1);
+  std::vector<int> WithoutRows2And24 = RowRange(3, 23);
+  WithoutRows2And24.insert(WithoutRows2And24.begin(), 1);
+  WithoutRows2And24.push_back(25);
+  std::vector<int> TopOfTwenty = RowRange(3, 21);
+  TopOfTwenty.insert(TopOfTwenty.begin(), 1);
+  const Case Cases[] = {
+      {24, 14, WithoutRow2},        // the whole frame
+      {24, 23, WithoutRow2},        //
+      {23, 14, WithoutRows2And24},  // still the whole frame
+      {20, 14, TopOfTwenty},        // from the top: the written row fits
+      {20, 23, RowRange(4, 23)},    // the rows up to the written one
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Rows) + " rows, row " + std::to_string(C.Written) + " written");
+    Pty Own(C.Rows, 80);
+    auto Screen = TerminalDisplay::Open(Own.Terminal(), {std::chrono::hours(1), true});
+    ASSERT_NE(Screen, nullptr);
+    Screen->Refresh(FramePage(3));
+    const TextPage Page = FramePage(C.Written);
+    Screen->Refresh(Page);
+    ScreenModel Model(C.Rows, 80, true);
+    Model.Feed(Own.Take());
+    ExpectShows(Model, Page, C.Rows, 80, true, C.View);
+  }
 }
 
 TEST_F(TerminalDisplayTest, AfterAResizeTheWholePageIsDrawnAgain) {
@@ -646,7 +708,7 @@ TEST_F(TerminalDisplayTest, AfterAResizeTheWholePageIsDrawnAgain) {
   Screen->Refresh(Page);
   ScreenModel Small(12, 50, true);
   Small.Feed(Tty.Take());
-  ExpectShows(Small, Page, 12, 50);
+  ExpectShows(Small, Page, 12, 50, true, RowRange(13, 24));
   EXPECT_FALSE(Small.CursorVisible());
 
   Tty.Resize(40, 100);

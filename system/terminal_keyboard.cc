@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "system/break_signal.h"
+#include "system/terminal_session.h"
 #include "system/wait.h"
 
 namespace quarnel {
@@ -42,6 +43,10 @@ bool TerminalKeyboard::ReadOnce() {
 }
 
 void TerminalKeyboard::TakeWaitingBytes() {
+  // Reading in the background would stop the program (SIGTTIN); the keys
+  // wait until it is brought back.
+  if (!TerminalSession::InForeground(Descriptor_)) return;
+  TerminalSession::Reclaim();
   while (!HungUp_ && ReadOnce()) {
   }
   if (Decoder_.Pending() && (HungUp_ || Clock::now() - LastBytes_ >= EscapePause))
@@ -60,7 +65,7 @@ bool TerminalKeyboard::Exhausted() {
 
 void TerminalKeyboard::AwaitKey(double MaxSeconds) {
   if (Decoder_.HasKey()) return;
-  if (HungUp_) return Sleep(MaxSeconds);
+  if (HungUp_ || !TerminalSession::InForeground(Descriptor_)) return Sleep(MaxSeconds);
   double Seconds = MaxSeconds;
   if (Decoder_.Pending()) {
     const std::chrono::duration<double> Left = LastBytes_ + EscapePause - Clock::now();

@@ -16,8 +16,9 @@ namespace quarnel {
 // in the terminal's input queue and here until they are taken. Bytes that
 // may begin a longer key wait for the rest; when nothing follows within
 // EscapePause, they count as they stand (a lone ESC is the Escape key). The
-// descriptor stays the caller's. Extra holds key strings of the terminal's
-// description (see KeyDecoder).
+// descriptor stays the caller's. In the background of the terminal nothing
+// is read (it would stop the program) and AwaitKey just sleeps. Extra holds key strings of the
+// terminal's description (see KeyDecoder).
 class TerminalKeyboard : public Keyboard {
  public:
   static constexpr std::chrono::milliseconds EscapePause{50};

@@ -1,5 +1,6 @@
 #include "system/terminal_session.h"
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,24 +17,38 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 constexpr int FatalCount = static_cast<int>(sizeof FatalSignals / sizeof FatalSignals[0]);
 constexpr std::size_t ResetCapacity = 255;
 
+// A terminal whose modes the session changes while it runs: the modes
+// found and the modes it wants.
+struct HeldModes {
+  int Fd = -1;  // -1: none held
+  termios Found{};
+  termios Wanted{};
+};
+
 // What the acting session found and set up. Written only while its signal
 // handlers are not installed; the handlers only read it.
 struct SessionState {
   bool Active = false;
-  int InputFd = -1;
-  termios Found{};
-  termios Keys{};
+  HeldModes Input;    // key mode
+  HeldModes Drawing;  // no echo, where the drawing terminal is not the input
   struct sigaction PreviousFatal[FatalCount] {};
   struct sigaction PreviousResize {};
   struct sigaction PreviousSuspend {};
+  struct sigaction PreviousContinue {};
   struct sigaction OwnSuspend {};
   bool SuspendWatched = false;
 };
 SessionState State;
 
 volatile std::sig_atomic_t ResizeSeen = 0;
-// Whether the input terminal is in key mode now.
+// Whether the input terminal is in key mode now, and the drawing terminal
+// without echo.
 volatile std::sig_atomic_t InKeyMode = 0;
+volatile std::sig_atomic_t InQuietMode = 0;
+// Whether the modes wait for the program to come to the foreground: the
+// shell has had the terminal, and what the flags above say may no longer
+// hold.
+volatile std::sig_atomic_t ModesOwed = 0;
 
 char ResetBytes[ResetCapacity];
 volatile std::sig_atomic_t ResetSize = 0;
@@ -50,18 +65,87 @@ void WriteAll(int Fd, const char* Bytes, std::size_t Size) {
   }
 }
 
-// Async-signal-safe. Disarm: the reset bytes have done their work for good.
-void GiveBack(bool Disarm) {
+// Async-signal-safe. Whether the process may use the terminal on Fd: a
+// process outside its foreground group would be stopped (SIGTTOU) or would
+// draw over whatever the shell shows. A descriptor that is not the
+// controlling terminal has no foreground group and counts as ours.
+bool InForeground(int Fd) {
+  const pid_t Foreground = ::tcgetpgrp(Fd);
+  return Foreground <= 0 || Foreground == ::getpgrp();
+}
+
+// Async-signal-safe. Sets modes with SIGTTOU blocked, so that a process that
+// has gone to the background in the meantime is not stopped by it.
+bool SetModes(int Fd, const termios& Modes) {
+  sigset_t Ttou, Before;
+  sigemptyset(&Ttou);
+  sigaddset(&Ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &Ttou, &Before);
+  const bool Done = ::tcsetattr(Fd, TCSANOW, &Modes) == 0;
+  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
+  return Done;
+}
+
+// Async-signal-safe. Throws away what was typed and not read, unless the
+// typing is the shell's now.
+void DiscardTyped(int Fd) {
+  if (Fd < 0 || !InForeground(Fd)) return;
+  sigset_t Ttou, Before;
+  sigemptyset(&Ttou);
+  sigaddset(&Ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &Ttou, &Before);
+  ::tcflush(Fd, TCIFLUSH);
+  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
+}
+
+// Async-signal-safe. Puts the session's modes in force, in the foreground
+// only: a background process leaves the terminal to the shell until it is
+// brought back (SIGCONT).
+void TakeTerminal() {
+  ModesOwed = 0;
+  for (HeldModes* Held : {&State.Input, &State.Drawing}) {
+    if (Held->Fd < 0) continue;
+    if (!InForeground(Held->Fd)) {
+      ModesOwed = 1;
+    } else if (SetModes(Held->Fd, Held->Wanted)) {
+      (Held == &State.Input ? InKeyMode : InQuietMode) = 1;
+    }
+  }
+}
+
+// Async-signal-safe. Ending: the run is over, so what was typed into the
+// drawing terminal and not read is thrown away, and the reset bytes have
+// done their work for good.
+void GiveBack(bool Ending) {
+  if (Ending) {
+    DiscardTyped(State.Drawing.Fd >= 0 ? State.Drawing.Fd : State.Input.Fd);
+  }
   if (InKeyMode) {
-    ::tcsetattr(State.InputFd, TCSANOW, &State.Found);
+    SetModes(State.Input.Fd, State.Input.Found);
     InKeyMode = 0;
   }
+  if (InQuietMode) {
+    SetModes(State.Drawing.Fd, State.Drawing.Found);
+    InQuietMode = 0;
+  }
   const int Size = ResetSize;
-  if (Size > 0) WriteAll(ResetFd, ResetBytes, static_cast<std::size_t>(Size));
-  if (Disarm) ResetSize = 0;
+  if (Size > 0 && InForeground(ResetFd)) {
+    WriteAll(ResetFd, ResetBytes, static_cast<std::size_t>(Size));
+  }
+  if (Ending) ResetSize = 0;
 }
 
 extern "C" void NoteResize(int) { ResizeSeen = 1; }
+
+// Continued, by the shell's fg or bg or by a SIGCONT from outside: in the
+// foreground the modes come back and the display draws its whole page
+// again, since the screen is not as it left it.
+extern "C" void TakeTerminalBack(int) {
+  const int SavedErrno = errno;
+  TakeTerminal();
+  ResizeSeen = 1;
+  errno = SavedErrno;
+}
 
 extern "C" void GiveBackAndCrash(int Signal, siginfo_t* Info, void*) {
   GiveBack(true);
@@ -75,7 +159,6 @@ extern "C" void GiveBackAndCrash(int Signal, siginfo_t* Info, void*) {
 
 extern "C" void GiveBackAndStop(int) {
   const int SavedErrno = errno;
-  const bool WasInKeyMode = InKeyMode != 0;
   GiveBack(false);
   struct sigaction Default {};
   Default.sa_handler = SIG_DFL;
@@ -86,9 +169,9 @@ extern "C" void GiveBackAndStop(int) {
   sigaddset(&Suspend, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &Suspend, nullptr);
   ::raise(SIGTSTP);
-  // Continued.
+  // Continued; SIGCONT has brought the modes back if the process is in the
+  // foreground.
   ::sigaction(SIGTSTP, &State.OwnSuspend, nullptr);
-  if (WasInKeyMode && ::tcsetattr(State.InputFd, TCSANOW, &State.Keys) == 0) InKeyMode = 1;
   ResizeSeen = 1;
   errno = SavedErrno;
 }
@@ -107,6 +190,12 @@ void InstallHandlers() {
   sigemptyset(&Resize.sa_mask);
   ::sigaction(SIGWINCH, &Resize, &State.PreviousResize);
 
+  struct sigaction Continue {};
+  Continue.sa_handler = TakeTerminalBack;
+  Continue.sa_flags = SA_RESTART;
+  sigemptyset(&Continue.sa_mask);
+  ::sigaction(SIGCONT, &Continue, &State.PreviousContinue);
+
   // A shell without job control starts the program with SIGTSTP ignored;
   // it stays so.
   ::sigaction(SIGTSTP, nullptr, &State.PreviousSuspend);
@@ -123,6 +212,7 @@ void RemoveHandlers() {
   for (int I = 0; I < FatalCount; ++I)
     ::sigaction(FatalSignals[I], &State.PreviousFatal[I], nullptr);
   ::sigaction(SIGWINCH, &State.PreviousResize, nullptr);
+  ::sigaction(SIGCONT, &State.PreviousContinue, nullptr);
   if (State.SuspendWatched) ::sigaction(SIGTSTP, &State.PreviousSuspend, nullptr);
 }
 
@@ -137,27 +227,47 @@ termios KeyModeOf(termios Modes) {
   return Modes;
 }
 
-void EnterKeyMode(int InputFd) {
-  if (!::isatty(InputFd)) return;
-  // A program in the background would be stopped for touching the modes.
-  const pid_t Foreground = ::tcgetpgrp(InputFd);
-  if (Foreground > 0 && Foreground != ::getpgrp()) return;
-  if (::tcgetattr(InputFd, &State.Found) != 0) return;
-  State.Keys = KeyModeOf(State.Found);
-  State.InputFd = InputFd;
-  if (::tcsetattr(InputFd, TCSANOW, &State.Keys) == 0) InKeyMode = 1;
+// The drawing terminal echoes nothing, so that keys typed into it while
+// keys come from elsewhere do not land in the frame.
+termios QuietModeOf(termios Modes) {
+  Modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return Modes;
+}
+
+// Notes the terminal's modes; the modes of a terminal read in the
+// background are as good as any.
+void Hold(HeldModes& Held, int Fd, termios (*Change)(termios)) {
+  if (!::isatty(Fd) || ::tcgetattr(Fd, &Held.Found) != 0) return;
+  Held.Wanted = Change(Held.Found);
+  Held.Fd = Fd;
+}
+
+bool SameTerminal(int A, int B) {
+  struct stat First {
+  }, Second{};
+  return ::fstat(A, &First) == 0 && ::fstat(B, &Second) == 0 && First.st_rdev == Second.st_rdev;
+}
+
+void HoldTerminals(int InputFd, int DrawingFd) {
+  // Keys come as the terminal delivers them when nothing is drawn on one.
+  if (DrawingFd < 0 || !::isatty(DrawingFd)) return;
+  Hold(State.Input, InputFd, KeyModeOf);
+  if (State.Input.Fd < 0 || !SameTerminal(InputFd, DrawingFd))
+    Hold(State.Drawing, DrawingFd, QuietModeOf);
 }
 
 }  // namespace
 
-TerminalSession::TerminalSession(int InputFd) {
+TerminalSession::TerminalSession(int InputFd, int DrawingFd) {
   if (State.Active) return;
   State = SessionState{};
   State.Active = true;
   Owner_ = true;
   ResizeSeen = 0;
+  ModesOwed = 0;
+  HoldTerminals(InputFd, DrawingFd);
   InstallHandlers();
-  EnterKeyMode(InputFd);
+  TakeTerminal();
 }
 
 TerminalSession::~TerminalSession() {
@@ -169,6 +279,14 @@ TerminalSession::~TerminalSession() {
 }
 
 bool TerminalSession::KeyMode() { return InKeyMode != 0; }
+
+void TerminalSession::Reclaim() {
+  if (State.Active && ModesOwed) TakeTerminal();
+}
+
+bool TerminalSession::InForeground(int Fd) { return quarnel::InForeground(Fd); }
+
+bool TerminalSession::KeysFromTerminal() { return State.Input.Fd >= 0; }
 
 bool TerminalSession::TakeResize() {
   if (!ResizeSeen) return false;

@@ -8,38 +8,64 @@ namespace quarnel {
 // Holds the terminal's state for the length of a run and gives it back
 // however the run ends.
 //
-// While a session lives:
-// - the input terminal (when InputFd is one and the program runs in its
-//   foreground) takes keys one by one: no line editing, no echo, no flow
-//   control, reads that never wait (VMIN 0, VTIME 0). Ctrl-C still raises
-//   SIGINT; the stop signals are watched elsewhere and get no handler here.
+// While a session lives, and only when the program draws on a terminal
+// (DrawingFd is one; else the modes are left alone and keys come as the
+// terminal delivers them):
+// - the input terminal (when InputFd is one) takes keys one by one: no line
+//   editing, no echo, no flow control, reads that never wait (VMIN 0,
+//   VTIME 0). Ctrl-C still raises SIGINT; the stop signals are watched
+//   elsewhere and get no handler here.
+// - a drawing terminal that is not the input terminal does not echo.
+// - the modes are in force only while the program is in the terminal's
+//   foreground group: a program started or continued in the background
+//   leaves them to the shell and takes them when it comes to the
+//   foreground (SIGCONT), without being stopped for it (SIGTTOU blocked).
 // - SIGWINCH only notes that the terminal's size changed (TakeResize).
 // - A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL) first gives the
 //   terminal back (its modes, and the armed reset bytes), then goes on with
 //   the action the signal had before the session, normally the default one.
 // - Ctrl-Z (SIGTSTP, unless it was ignored) gives the terminal back before
-//   the process stops; on continuing the key mode returns and a resize is
-//   noted, so that the display draws its whole page again.
-// The destructor gives the terminal back and puts back the signal actions
-// it found. Only one session acts at a time: one made while another lives
+//   the process stops; on continuing (SIGCONT, also after a SIGSTOP from
+//   outside) the modes return in the foreground and a resize is noted, so
+//   that the display draws its whole page again.
+// The destructor throws away what was typed into the drawing terminal and
+// not read, gives the terminal back (SIGTTOU blocked, so that a program in
+// the background is not stopped at its end) and puts back the signal
+// actions it found. Only one session acts at a time: one made while another lives
 // does nothing.
 class TerminalSession {
  public:
-  explicit TerminalSession(int InputFd);
+  TerminalSession(int InputFd, int DrawingFd);
+  // Keys and drawing on the same terminal.
+  explicit TerminalSession(int InputFd) : TerminalSession(InputFd, InputFd) {}
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Whether this session is the one acting.
   bool Active() const { return Owner_; }
-  // Whether the input terminal was put into key mode.
+  // Whether the input terminal is in key mode now.
   static bool KeyMode();
+  // Whether keys come from the input terminal in key mode, now or once the
+  // program is in the foreground.
+  static bool KeysFromTerminal();
+
+  // Whether the process is in the foreground of the terminal on Fd, or Fd
+  // is no controlling terminal. A program in the background neither draws
+  // nor reads keys there. Async-signal-safe.
+  static bool InForeground(int Fd);
+
+  // Puts the modes in force if the program has come to the foreground
+  // without being continued (a shell's fg of a job that was running in the
+  // background sends no SIGCONT). Cheap while they are in force.
+  static void Reclaim();
 
   // True once the terminal's size has changed since the last call; takes it.
   static bool TakeResize();
 
   // Bytes that give the terminal its plain attributes and its cursor back,
-  // written to Fd whenever the terminal is given back. The display arms them
+  // and put the cursor below the frame, written to Fd whenever the terminal
+  // is given back (in the foreground only). The display arms them
   // when it first changes the terminal's looks, and disarms them once it has
   // given them back itself. At most 255 bytes are kept.
   static void ArmReset(int Fd, std::string_view Bytes);

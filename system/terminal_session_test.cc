@@ -101,6 +101,33 @@ TEST_F(TerminalSessionTest, InputThatIsNoTerminalIsLeftAlone) {
   ::close(Pipe[1]);
 }
 
+TEST_F(TerminalSessionTest, ATerminalIsChangedOnlyWhileTheProgramDrawsOnIt) {
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  {
+    // A transcript: the terminal's modes are left alone, keys come as the
+    // terminal delivers them.
+    TerminalSession Session(Tty, -1);
+    EXPECT_FALSE(TerminalSession::KeyMode());
+    EXPECT_FALSE(TerminalSession::KeysFromTerminal());
+    EXPECT_TRUE(AsCooked());
+  }
+  {
+    // Keys from a pipe, the screen on the terminal: it echoes nothing, and
+    // what was typed into it is thrown away at the end.
+    TerminalSession Session(Pipe[0], Tty);
+    EXPECT_FALSE(TerminalSession::KeysFromTerminal());
+    EXPECT_EQ(Modes().c_lflag & ECHO, 0u);
+    EXPECT_NE(Modes().c_lflag & ICANON, 0u);
+    ASSERT_EQ(::write(Master_, "echo LEAKED\n", 12), 12);
+  }
+  EXPECT_TRUE(AsCooked());
+  pollfd Typed{Tty, POLLIN, 0};
+  EXPECT_EQ(::poll(&Typed, 1, 100), 0) << "typed keys are left for the shell";
+  ::close(Pipe[0]);
+  ::close(Pipe[1]);
+}
+
 TEST_F(TerminalSessionTest, ResizesAreNotedAndTheOldHandlerComesBack) {
   struct sigaction Before {};
   ::sigaction(SIGWINCH, nullptr, &Before);

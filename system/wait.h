@@ -3,6 +3,10 @@
 
 namespace quarnel {
 
+// How long a wait for any key sleeps between two polls of the clock and the
+// keyboard.
+inline constexpr double PollInterval = 0.01;
+
 // Sleeps for Seconds; a signal ends the sleep early, so that Ctrl-Break is
 // seen at once.
 void Sleep(double Seconds);

@@ -1,5 +1,8 @@
-#ifndef QUARNEL_CONVERSION_RUN_CLOCK_H
-#define QUARNEL_CONVERSION_RUN_CLOCK_H
+#ifndef QUARNEL_CONSOLE_RUN_CLOCK_H
+#define QUARNEL_CONSOLE_RUN_CLOCK_H
+
+// The console clock: the time of day the summary and the countdown read,
+// and the two readings of the start-up.
 
 #include "system/clock.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/run_clock.h"
+#include "console/run_clock.h"
 
 namespace quarnel {
 
