@@ -211,7 +211,7 @@ void Console::LineEnd() {
 
 void Console::ClearWindow() {
   TextPage& Target = Writing();
-  for (int R = Top_; R <= Bottom_; ++R) FillRow(Target.Row(R), Blank());
+  for (int R = Top_; R <= Bottom_; ++R) Target.Row(R).fill(Blank());
   Row_ = Top_;
   Column_ = 1;
 }
