@@ -10,9 +10,9 @@ the others are measured against. Beside them stand the median user time per
 record and its difference from the first tree's as a share of the first
 tree's whole time per record: when the builds differ only in code that runs
 in the program itself, not in the kernel, that share is the steadier figure
-on a busy machine. The outputs (FILES.BBS, FILESBBS.ERR and
-the transcript, but for its lines that tell the clock) of every tree must be
-the same bytes as the first tree's.
+on a busy machine. The outputs of every tree (FILES.BBS, FILESBBS.ERR and
+the transcript, but for its lines that tell the clock) must be the same
+bytes as the first tree's.
 
 With --callgrind, each program also runs once under valgrind's callgrind on
 the first size, and the instructions it executed are printed beside the
@@ -29,6 +29,7 @@ import argparse
 import hashlib
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -136,6 +137,8 @@ def main():
     for build, program in programs:
         if not os.access(program, os.X_OK):
             sys.exit(f"compare_builds: {program} is missing")
+    # A run stopped by SIGTERM still removes its areas.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     root = tempfile.mkdtemp(prefix="quarnel-compare-")
     problems = []
     try:
