@@ -11,15 +11,6 @@ constexpr std::array<std::string_view, 6> ReservedNames = {
     "FILES.BBS", "FILESBBS.ERR", "FILES.FIX", "INDEX.HTM", "INDEX.HTML", "DESCRIPT.ION",
 };
 
-// The bytes that reserved names begin with; most names begin otherwise and
-// need no comparing.
-constexpr std::array<bool, 256> ReservedFirstBytes = [] {
-  std::array<bool, 256> Bytes{};
-  for (std::string_view Reserved : ReservedNames)
-    Bytes[static_cast<unsigned char>(Reserved[0])] = true;
-  return Bytes;
-}();
-
 char UpperCaseAsciiLetter(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; }
 
 }  // namespace
@@ -71,8 +62,6 @@ ConversionRun::Continuation ConversionRun::RecordLoopPass() {
 }
 
 bool ConversionRun::IsReservedName() const {
-  if (FileName.empty() || !ReservedFirstBytes[static_cast<unsigned char>(FileName[0])])
-    return false;
   for (std::string_view Reserved : ReservedNames)
     if (FileName == Reserved) return true;
   return false;
