@@ -1,11 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstring>
 
-#include "system/byte_words.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -36,24 +33,6 @@ constexpr std::array<bool, 256> ControlCodes = [] {
 }();
 
 bool IsControlCode(char Byte) { return ControlCodes[static_cast<std::uint8_t>(Byte)]; }
-
-// The four low bytes of Four, each moved to the low byte of a 16-bit lane.
-std::uint64_t Spread(std::uint64_t Four) {
-  Four = (Four | (Four << 16)) & 0x0000FFFF0000FFFFull;
-  return (Four | (Four << 8)) & 0x00FF00FF00FF00FFull;
-}
-
-// Eight characters in one colour as eight cells; in little-endian order a
-// cell is its character byte, then its colour byte.
-void PlaceEight(Cell* Cells, const char* Characters, std::uint8_t Colour) {
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, Character) == 0);
-  const std::uint64_t Word = LoadEight(Characters);
-  const std::uint64_t Colours = Colour * 0x0100010001000100ull;
-  const std::uint64_t Front = Spread(Word & 0xFFFFFFFFull) | Colours;
-  const std::uint64_t Back = Spread(Word >> 32) | Colours;
-  std::memcpy(static_cast<void*>(Cells), &Front, sizeof Front);
-  std::memcpy(static_cast<void*>(Cells + 4), &Back, sizeof Back);
-}
 
 void Require(bool Condition) {
   if (!Condition) Raise(FailureCode::IllegalFunctionCall);
@@ -151,14 +130,6 @@ std::size_t Console::PutGlyphRun(std::string_view Text) {
   Cell* Cells = Writing().Row(Row_).data() + (Column_ - 1);
   const auto Colour = static_cast<std::uint8_t>(Colour_);
   std::size_t Run = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight at a time while none of them lies below 32, where the control
-    // codes do.
-    while (Fit - Run >= 8 && !AnyBelowSpace(LoadEight(Text.data() + Run))) {
-      PlaceEight(Cells + Run, Text.data() + Run, Colour);
-      Run += 8;
-    }
-  }
   for (; Run < Fit && !IsControlCode(Text[Run]); ++Run)
     Cells[Run] = Cell{static_cast<std::uint8_t>(Text[Run]), Colour};
   Column_ += static_cast<int>(Run);
@@ -215,7 +186,7 @@ void Console::LineEnd() {
 
 void Console::ClearWindow() {
   TextPage& Target = Writing();
-  for (int R = Top_; R <= Bottom_; ++R) FillRow(Target.Row(R), Blank());
+  for (int R = Top_; R <= Bottom_; ++R) Target.Row(R).fill(Blank());
   Row_ = Top_;
   Column_ = 1;
 }

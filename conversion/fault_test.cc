@@ -516,7 +516,8 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
     // Below what the loader and the C++ runtime need, the program's code
     // never runs: nothing is written.
     const bool NotStarted =
-        (Result.ExitCode == 127 && Has(Result.Errors, "error while loading shared libraries")) ||
+        (Result.ExitCode == 127 && (Has(Result.Errors, "error while loading shared libraries") ||
+                                    Has(Result.Errors, "cannot allocate TLS data structures"))) ||
         (Result.Signal == SIGABRT &&
          Has(Result.Errors, "terminate called without an active exception"));
     if (NotStarted) {

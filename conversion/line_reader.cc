@@ -1,10 +1,7 @@
 #include "conversion/line_reader.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
-#include "system/byte_words.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -16,7 +13,6 @@ constexpr char Nul = 0;
 constexpr char CtrlZ = 26;
 
 // The bytes that need more than storing; every other byte is copied in runs.
-// All of them lie below 32, as few bytes of a text do.
 constexpr std::array<bool, 256> SpecialBytes = [] {
   std::array<bool, 256> Bytes{};
   for (char Special : {Return, LineFeed, Nul, CtrlZ})
@@ -47,14 +43,9 @@ bool LineReader::AtEnd() {
 }
 
 std::size_t LineReader::NextSpecial() const {
-  const char* Data = Buffer_.data();
   std::size_t At = Position_;
-  while (At < Filled_) {
-    while (Filled_ - At >= 8 && !AnyBelowSpace(LoadEight(Data + At))) At += 8;
-    for (const std::size_t Stop = std::min(At + 8, Filled_); At < Stop; ++At)
-      if (IsSpecial(Data[At])) return At;
-  }
-  return Filled_;
+  while (At < Filled_ && !IsSpecial(Buffer_[At])) ++At;
+  return At;
 }
 
 void LineReader::Append(std::string& Line, const char* From, const char* To) {

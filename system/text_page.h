@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
 
 namespace quarnel {
@@ -21,17 +20,6 @@ struct Cell {
 };
 
 using CellRow = std::array<Cell, ScreenColumns>;
-
-// Sets every cell of Row to Blank. Four cells go in each store, which the
-// compiler's fill of two-byte cells does not manage without a stall.
-inline void FillRow(CellRow& Row, Cell Blank) {
-  static_assert(sizeof(Cell) == 2 && ScreenColumns % 4 == 0);
-  std::uint16_t One;
-  std::memcpy(&One, &Blank, sizeof One);
-  const std::uint64_t Four = One * 0x0001000100010001ull;
-  for (std::size_t At = 0; At < Row.size(); At += 4)
-    std::memcpy(static_cast<void*>(&Row[At]), &Four, sizeof Four);
-}
 
 // A text page of 25 rows of 80 cells. Rows are kept behind an index table, so
 // scrolling a band of rows moves 25 small numbers instead of the cells.
@@ -51,7 +39,7 @@ class TextPage {
   void ScrollUp(int Top, int Bottom, Cell Blank) {
     const auto First = Order_.begin() + (Top - 1);
     std::rotate(First, First + 1, Order_.begin() + Bottom);
-    FillRow(Row(Bottom), Blank);
+    Row(Bottom).fill(Blank);
   }
 
   // Copies every cell, so that this page shows exactly what Source shows.
