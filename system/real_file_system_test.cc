@@ -19,6 +19,7 @@
 
 #include "system/failure.h"
 #include "system/failure_of_fixture.h"
+#include "system/small_disk_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -278,7 +279,9 @@ TEST_F(RealFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWoul
 }
 
 TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
-  fs::create_symlink("/dev/full", Root_ / "FILES.BBS");
+  SmallDisk Disk(Root_.string(), 64 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
+  Disk.LeaveFree(0);
   RealFileSystem Files(Root_.string());
   std::unique_ptr<OutputFile> Small = Files.OpenForWriting("FILES.BBS");
   Small->Write("a short listing\r\n");
