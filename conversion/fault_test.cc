@@ -232,6 +232,10 @@ TEST(Fault, WhatAnOrdinaryUserMayNotReadOrWrite) {
       {"a directory without write permission",
        [](const TemporaryArea& A) { chmod(A.Path().c_str(), 0555); }, 1,
        " Internal Error 75   Line 1000 ", nullptr},
+      // Found, but its listing is refused: access denied, not path not found.
+      {"a directory that may be entered but not listed",
+       [](const TemporaryArea& A) { chmod(A.Path().c_str(), 0300); }, 1,
+       " Internal Error 75   Line 1000 ", nullptr},
       {"a listing of another user",
        [](const TemporaryArea& A) {
          A.Write("FILES.BBS", "kept\r\n");
