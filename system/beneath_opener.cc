@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarnel {
@@ -74,6 +75,12 @@ bool OnProc(int Directory) {
   return fstatfs(Directory, &Status) == 0 && Status.f_type == ProcFileSystem;
 }
 
+// One component, naming an entry of the directory it is opened in.
+bool IsOwnName(const char* Path) {
+  const std::string_view Name(Path);
+  return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string_view::npos;
+}
+
 int Refuse(int Error) {
   errno = Error;
   return -1;
@@ -93,6 +100,13 @@ BeneathOpener::BeneathOpener(int Root, Method Wanted) : Root_(Root), InUse_(Want
 }
 
 int BeneathOpener::Open(const char* Path, int Flags, mode_t Mode) const {
+  // A name of the root itself that is no link cannot lead elsewhere: one
+  // openat without following does, the common case and the cheapest call.
+  if (IsOwnName(Path)) {
+    const int Fd = OpenRetrying(Root_, Path, Flags | O_NOFOLLOW, Mode);
+    const bool MaybeLink = Fd < 0 && (errno == ELOOP || (errno == ENOTDIR && (Flags & O_DIRECTORY)));
+    if (!MaybeLink || (Flags & O_NOFOLLOW) != 0) return Fd;
+  }
   return InUse_ == Method::Kernel ? OpenByKernel(Path, Flags, Mode) : OpenByWalk(Path, Flags, Mode);
 }
 

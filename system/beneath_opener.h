@@ -16,6 +16,8 @@ namespace quarnel {
 // kernel does this itself where it has openat2 (Linux 5.6 and later);
 // elsewhere the path is walked one component at a time from the
 // directory's descriptor with O_NOFOLLOW, and links are followed by hand.
+// Either way a name in the directory itself that is no link, the common
+// case, takes one openat with O_NOFOLLOW.
 class BeneathOpener {
  public:
   enum class Method {
