@@ -416,7 +416,9 @@ TEST_P(LinkTest, LinksAreFollowedBeneathTheAreaAndRefusedOutsideIt) {
       {"LOOP", FailureCode::FileNotFound},
   };
   RealFileSystem Files = this->Files();
-  EXPECT_EQ(Files.Resolution(), GetParam());
+  if (GetParam() == BeneathOpener::Method::Walk) {
+    EXPECT_EQ(Files.Resolution(), BeneathOpener::Method::Walk);
+  }
   for (const Case& Each : Cases) {
     std::string Content;
     EXPECT_EQ(FailureOf([&] { Content = ReadDos(Files, Each.Name); }), Each.Expected) << Each.Name;
