@@ -107,8 +107,8 @@ class RealFileSystem : public FileSystem {
   // Refuses, closing Fd, an output that is no plain file of its own.
   void CheckOutput(int Fd);
 
+  int RootError_ = 0;  // errno of the root's opening; set as RootFd_ is
   int RootFd_;
-  int RootError_ = 0;  // errno of the root's opening
   BeneathOpener Opener_;
   int DirectoryReads_ = 0;
   // Every directory listed, by identity: a directory reached by many paths
