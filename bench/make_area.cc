@@ -7,11 +7,16 @@
 //
 //   quarnel_make_area --mixed-case DIR FILES RECORDS
 //
+//   quarnel_make_area --crafted DIR FILES RECORDS
+//
 // DIR must exist and be empty. File I (0 <= I < FILES) gets a name of its
 // own; record R names file R mod FILES. Prints one line of key=value counts.
 // With --mixed-case the host names have a capital at the start of the
 // extension ("k3j9x0ab.Zip"), so that the program must keep each of them in
 // its directory index; the floor, which lower-cases names, cannot open them.
+// With --crafted the host names are upper-case names of one family that
+// shares a fold of its key bytes (system/colliding_names_fixture.h), as an
+// uploader could choose them to slow an index hashed that way.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,6 +29,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "system/colliding_names_fixture.h"
 
 namespace quarnel::bench {
 namespace {
@@ -60,6 +68,17 @@ std::string MixedCase(std::string Name) {
   char& Extension = Name[Name.find('.') + 1];
   Extension = static_cast<char>(Extension - 'a' + 'A');
   return Name;
+}
+
+enum class NameKind { Lower, Mixed, Crafted };
+
+// The host name of file Index in an area of that kind of names.
+std::string NameOf(std::uint64_t Index, NameKind Kind, const std::vector<std::string>& Crafted) {
+  switch (Kind) {
+    case NameKind::Mixed: return MixedCase(HostName(Index));
+    case NameKind::Crafted: return Crafted[Index];
+    default: return HostName(Index);
+  }
 }
 
 bool IsMissing(std::uint64_t Index) { return Mix(Index ^ 0x5A5A5A5Aull) % MissingOneIn == 0; }
@@ -135,13 +154,19 @@ std::uint64_t ParseCount(const char* Text) {
   return Value;
 }
 
-int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records, bool Mixed) {
+int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records, NameKind Kind) {
+  const std::vector<std::string> Crafted =
+      Kind == NameKind::Crafted ? CollidingNames(Files) : std::vector<std::string>();
+  if (Crafted.size() < (Kind == NameKind::Crafted ? Files : 0)) {
+    std::fprintf(stderr, "quarnel_make_area: the crafted family holds fewer names\n");
+    return 2;
+  }
   const int DirectoryFd = open(Directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirectoryFd < 0) Fail("cannot open", Directory);
   std::uint64_t Created = 0;
   for (std::uint64_t Index = 0; Index < Files; ++Index) {
     if (IsMissing(Index)) continue;
-    const std::string Name = Mixed ? MixedCase(HostName(Index)) : HostName(Index);
+    const std::string Name = NameOf(Index, Kind, Crafted);
     const int Fd = openat(DirectoryFd, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (Fd < 0) Fail("cannot create", Name);
     close(Fd);
@@ -157,7 +182,7 @@ int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records, 
     for (std::uint64_t Record = 0; Record < Records; ++Record) {
       const std::uint64_t Index = Record % Files;
       Missing += IsMissing(Index) ? 1u : 0u;
-      Line = UpperCase(HostName(Index));
+      Line = UpperCase(NameOf(Index, Kind, Crafted));
       AppendDescription(Line, Record);
       Over45 += Line.size() > 45 ? 1u : 0u;
       Over90 += Line.size() > 90 ? 1u : 0u;
@@ -178,12 +203,17 @@ int MakeArea(const char* Directory, std::uint64_t Files, std::uint64_t Records, 
 }  // namespace quarnel::bench
 
 int main(int ArgumentCount, char** Arguments) {
-  const bool Mixed = ArgumentCount > 1 && std::string_view(Arguments[1]) == "--mixed-case";
-  if (ArgumentCount != (Mixed ? 5 : 4)) {
-    std::fprintf(stderr, "usage: quarnel_make_area [--mixed-case] DIR FILES RECORDS\n");
+  using quarnel::bench::NameKind;
+  const std::string_view Option = ArgumentCount > 1 ? Arguments[1] : "";
+  const NameKind Kind = Option == "--mixed-case" ? NameKind::Mixed
+                        : Option == "--crafted"  ? NameKind::Crafted
+                                                 : NameKind::Lower;
+  const int Shift = Kind == NameKind::Lower ? 0 : 1;
+  if (ArgumentCount != 4 + Shift) {
+    std::fprintf(stderr, "usage: quarnel_make_area [--mixed-case | --crafted] DIR FILES RECORDS\n");
     return 2;
   }
-  char** Counts = Arguments + (Mixed ? 2 : 1);
+  char** Counts = Arguments + 1 + Shift;
   return quarnel::bench::MakeArea(Counts[0], quarnel::bench::ParseCount(Counts[1]),
-                                  quarnel::bench::ParseCount(Counts[2]), Mixed);
+                                  quarnel::bench::ParseCount(Counts[2]), Kind);
 }

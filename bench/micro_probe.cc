@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "system/colliding_names_fixture.h"
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
@@ -175,6 +176,34 @@ void BenchDirectoryIndexFind(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BenchDirectoryIndexFind)->Arg(1000)->Arg(100000);
+
+// Ordinary names against a family crafted to share one fold of their key
+// bytes (system/colliding_names_fixture.h), the same count of each: the
+// index is built and every name found once, per name. Arguments: the count,
+// then 0 for ordinary names, 1 for crafted ones.
+std::vector<std::string> HostNamesOf(std::size_t Count, bool Crafted) {
+  if (Crafted) return CollidingNames(Count);
+  std::vector<std::string> Hosts;
+  for (std::size_t I = 0; I < Count; ++I) Hosts.push_back("F" + HostName(I).substr(1));
+  return Hosts;
+}
+
+void BenchDirectoryIndexBuildAndFind(benchmark::State& State) {
+  const auto Count = static_cast<std::size_t>(State.range(0));
+  const std::vector<std::string> Hosts = HostNamesOf(Count, State.range(1) != 0);
+  std::vector<ListedName> Listing;
+  for (const std::string& Host : Hosts) Listing.push_back({Host, DT_REG});
+  for (auto _ : State) {
+    const DirectoryIndex Index(Listing);
+    for (const std::string& Host : Hosts) benchmark::DoNotOptimize(Index.Find(Host));
+  }
+  State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Count));
+  State.SetLabel(State.range(1) != 0 ? "crafted" : "ordinary");
+}
+BENCHMARK(BenchDirectoryIndexBuildAndFind)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Reading a listing of lower-case files into the index, per host entry.
 void BenchDirectoryIndexRead(benchmark::State& State) {

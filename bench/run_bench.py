@@ -20,6 +20,12 @@ same 1,000-line DESCRIPT.ION). The host names of these two areas are in
 mixed case: a lower-case regular file needs no entry of its own, so the
 lower-case areas of the timed runs would leave the index empty.
 
+Last, crafted names: 100,000 host files whose names are one family sharing
+a fold of their key bytes, as an uploader could choose them against an
+index hashed that way, against 100,000 mixed-case ordinary names, each area
+with a DESCRIPT.ION naming every file once. The program's times on the two
+should be alike.
+
 Only the standard library is used. Temporary areas are removed afterwards
 unless --keep is given.
 """
@@ -55,6 +61,8 @@ def parse_arguments():
     parser.add_argument("--pairs", type=int, default=0,
                         help="pairs per size (default: 15, 9 and 5 by size)")
     parser.add_argument("--skip-memory", action="store_true", help="leave out the memory runs")
+    parser.add_argument("--skip-crafted", action="store_true",
+                        help="leave out the run over crafted names")
     parser.add_argument("--keep", action="store_true", help="keep the temporary areas")
     return parser.parse_args()
 
@@ -90,12 +98,12 @@ def run_once(tools, argv, cwd, stdout_path):
                     float(values["user"]), float(values["system"]), int(values["status"]))
 
 
-def make_area(tools, root, name, files, records, mixed_case=False):
+def make_area(tools, root, name, files, records, mixed_case=False, crafted=False):
     """Makes an area under root; returns its path and the generator's counts."""
     area = os.path.join(root, name)
     os.mkdir(area)
     started = time.perf_counter()
-    options = ["--mixed-case"] if mixed_case else []
+    options = ["--crafted"] if crafted else ["--mixed-case"] if mixed_case else []
     output = subprocess.run([tools.make_area, *options, area, str(files), str(records)],
                             check=True, capture_output=True, text=True).stdout
     counts = {key: int(value) for key, value in
@@ -200,10 +208,11 @@ def benchmark_size(tools, root, records, pairs):
     }
 
 
-def memory_run(tools, root, name, files, records, mixed_case=False, runs=3):
-    """Peak memory of the program on an area; of the floor too, unless the
-    host names are in mixed case, which the floor cannot open."""
-    area, counts = make_area(tools, root, name, files, records, mixed_case)
+def memory_run(tools, root, name, files, records, mixed_case=False, runs=3, crafted=False):
+    """Peak memory and time of the program on an area; of the floor too,
+    unless the host names are in mixed case, which the floor cannot open."""
+    mixed_case = mixed_case or crafted
+    area, counts = make_area(tools, root, name, files, records, mixed_case, crafted)
     transcript = os.path.join(root, f"transcript-{name}.txt")
     results = [run_once(tools, [tools.quarnel, "/Q"], area, transcript) for _ in range(runs)]
     floor = None
@@ -249,6 +258,17 @@ def print_table(rows):
               f"| {counts['missing'] / counts['records']:.1%} |")
 
 
+def print_crafted(crafted):
+    if not crafted:
+        return
+    ordinary, chosen = crafted
+    print()
+    print(f"Crafted names: {chosen['counts']['files']:,} host files of one colliding family "
+          f"{chosen['seconds']:.3f} s, {ordinary['counts']['files']:,} ordinary mixed-case ones "
+          f"{ordinary['seconds']:.3f} s: ratio {chosen['seconds'] / ordinary['seconds']:.2f}; "
+          f"peak RSS {chosen['rss'] / MIB:.1f} MiB against {ordinary['rss'] / MIB:.1f} MiB")
+
+
 def print_targets(rows, long_listing, index):
     print()
     print("Targets:")
@@ -291,7 +311,7 @@ def main():
     print(f"Areas under {root}{' (kept)' if KEEP else ''}")
     load_before = os.getloadavg()[0]
     rows, problems = [], []
-    long_listing = index = None
+    long_listing = index = crafted = None
     try:
         for wanted in (int(size) for size in arguments.sizes.split(",")):
             records = fitting_size(root, wanted)
@@ -324,11 +344,19 @@ def main():
             small = memory_run(tools, root, "index-small", 1000, 1000, mixed_case=True)
             problems += large["problems"] + small["problems"]
             index = (large, small)
+        if not arguments.skip_crafted:
+            print("Crafted names: 100,000 host files of one colliding family against "
+                  "100,000 ordinary ones ...", flush=True)
+            ordinary = memory_run(tools, root, "crafted-ordinary", 100000, 100000, mixed_case=True)
+            chosen = memory_run(tools, root, "crafted", 100000, 100000, crafted=True)
+            problems += ordinary["problems"] + chosen["problems"]
+            crafted = (ordinary, chosen)
     finally:
         if not KEEP:
             shutil.rmtree(root, ignore_errors=True)
     print_table(rows)
     print_targets(rows, long_listing, index)
+    print_crafted(crafted)
     load_after = os.getloadavg()[0]
     cores = os.cpu_count() or 1
     print(f"\nLoad average {load_before:.1f} before, {load_after:.1f} after, on {cores} cores.")

@@ -1,8 +1,11 @@
 #ifndef QUARNEL_CONVERSION_BINARY_FIXTURE_H
 #define QUARNEL_CONVERSION_BINARY_FIXTURE_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "system/small_disk_fixture.h"
 
 namespace quarnel {
 
@@ -22,6 +25,23 @@ class TemporaryArea {
 
  private:
   std::string Path_;
+};
+
+// A temporary file area on a small disk of its own, a tmpfs, that really
+// fills up (system/small_disk_fixture.h); skip the test unless Mounted().
+class AreaOnSmallDisk {
+ public:
+  explicit AreaOnSmallDisk(std::size_t Bytes) : Disk_(Area_.Path(), Bytes) {}
+
+  bool Mounted() const { return Disk_.Mounted(); }
+  const std::string& Refusal() const { return Disk_.Refusal(); }
+  const TemporaryArea& Area() const { return Area_; }
+  void LeaveFree(std::size_t Free) const { Disk_.LeaveFree(Free); }
+  bool MakeReadOnly() const { return Disk_.MakeReadOnly(); }
+
+ private:
+  TemporaryArea Area_;
+  SmallDisk Disk_;  // Unmounted before the area is removed.
 };
 
 struct BinaryResult {

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -72,43 +71,6 @@ Outputs UndisturbedRun(const std::string& List) {
   return {Area.Read("FILES.BBS"), Area.Read("FILESBBS.ERR")};
 }
 
-// A small tmpfs of its own, for a disk that really fills up; mounting needs
-// root (or the mount is refused and the test is skipped).
-class SmallDisk {
- public:
-  explicit SmallDisk(std::size_t Bytes) {
-    if (mount("quarnel-test", Area_.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-              ("size=" + std::to_string(Bytes) + ",mode=0755").c_str()) == 0)
-      Mounted_ = true;
-  }
-  ~SmallDisk() {
-    if (Mounted_) umount2(Area_.Path().c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return Mounted_; }
-  const TemporaryArea& Area() const { return Area_; }
-  // Fills the disk up to Free bytes (rounded to its pages).
-  void LeaveFree(std::size_t Free) const {
-    const std::string Filler = Area_ / "filler.bin";
-    const int Fd = open(Filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(Fd, 0);
-    const std::string Block(4096, 'f');
-    while (write(Fd, Block.data(), Block.size()) > 0) {
-    }
-    const off_t Size = lseek(Fd, 0, SEEK_END);
-    ASSERT_EQ(ftruncate(Fd, Size > static_cast<off_t>(Free) ? Size - static_cast<off_t>(Free) : 0),
-              0);
-    close(Fd);
-  }
-  bool MakeReadOnly() const {
-    return mount(nullptr, Area_.Path().c_str(), nullptr,
-                 MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
-  }
-
- private:
-  TemporaryArea Area_;
-  bool Mounted_ = false;
-};
-
 TEST(Fault, AFullDiskKeepsEveryLineWrittenBeforeIt) {
   // No missing files: the error list stays empty and is closed without
   // trouble on the full disk.
@@ -128,9 +90,8 @@ TEST(Fault, AFullDiskKeepsEveryLineWrittenBeforeIt) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(std::to_string(Case.Free) + (Case.Short ? " short" : ""));
-    SmallDisk Disk(512 * 1024);
-    if (!Disk.Mounted())
-      GTEST_SKIP() << "no tmpfs can be mounted here (needs root): " << std::strerror(errno);
+    AreaOnSmallDisk Disk(512 * 1024);
+    if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
     const std::string ThisList = Case.Short ? LongList(40, 0, false) : List;
     Disk.Area().Write("DESCRIPT.ION", ThisList);
     Disk.Area().Write("a.txt", "");
@@ -171,10 +132,14 @@ TEST(Fault, AFullDiskUnderTheErrorList) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    TemporaryArea Area;
+    AreaOnSmallDisk Disk(256 * 1024);
+    if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
+    const TemporaryArea& Area = Disk.Area();
     Area.Write("DESCRIPT.ION", Case.List);
     Area.Write("a.txt", "");
-    fs::create_symlink("/dev/full", Area / "FILESBBS.ERR");
+    // The listing stays below its buffer's size in each case, so only the
+    // error list meets the full disk before the closing.
+    Disk.LeaveFree(0);
     const GuardedResult Result = RunGuarded(Area.Path());
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
     EXPECT_EQ(Result.ExitCode, Case.ExitCode);
@@ -233,8 +198,8 @@ TEST(Fault, OutputsThatCannotBeWrittenEndTheConversionAtTheOpenings) {
 }
 
 TEST(Fault, AReadOnlyFileSystemIsAWriteProtectedDisk) {
-  SmallDisk Disk(64 * 1024);
-  if (!Disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+  AreaOnSmallDisk Disk(64 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
   Disk.Area().Write("DESCRIPT.ION", "a.txt listed\r\n");
   Disk.Area().Write("a.txt", "");
   Disk.Area().Write("FILES.BBS", "kept\r\n");
@@ -266,6 +231,10 @@ TEST(Fault, WhatAnOrdinaryUserMayNotReadOrWrite) {
   } Cases[] = {
       {"a directory without write permission",
        [](const TemporaryArea& A) { chmod(A.Path().c_str(), 0555); }, 1,
+       " Internal Error 75   Line 1000 ", nullptr},
+      // Found, but its listing is refused: access denied, not path not found.
+      {"a directory that may be entered but not listed",
+       [](const TemporaryArea& A) { chmod(A.Path().c_str(), 0300); }, 1,
        " Internal Error 75   Line 1000 ", nullptr},
       {"a listing of another user",
        [](const TemporaryArea& A) {

@@ -104,23 +104,26 @@ TEST(QuarnelBinary, ReadOnlyOutputsAreNotTouched) {
 
 TEST(QuarnelBinary, AFullDiskIsReportedWhereItSurfaces) {
   {  // the buffer fills during the conversion
-    TemporaryArea Area;
+    AreaOnSmallDisk Disk(256 * 1024);
+    if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
+    const TemporaryArea& Area = Disk.Area();
     std::string List;
     for (int I = 0; I < 3000; ++I)
       List += "a.txt a described file, line " + std::to_string(I) + "\r\n";
     Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
-    fs::create_symlink("/dev/full", Area / "FILES.BBS");
+    Disk.LeaveFree(0);
     const BinaryResult Result = RunQuarnel(Area.Path());
     EXPECT_EQ(Result.ExitCode, 1);
     EXPECT_TRUE(Has(Result.StandardOutput, " Internal Error 61   Line 2020   Dev 0   <Return>==="))
         << Result.StandardOutput;
   }
   {  // a small listing meets the full disk at the closing
-    TemporaryArea Area;
+    AreaOnSmallDisk Disk(64 * 1024);
+    const TemporaryArea& Area = Disk.Area();
     Area.Write("DESCRIPT.ION", "a.txt\r\n");
     Area.Write("a.txt", "");
-    fs::create_symlink("/dev/full", Area / "FILES.BBS");
+    Disk.LeaveFree(0);
     const BinaryResult Result = RunQuarnel(Area.Path());
     EXPECT_EQ(Result.ExitCode, 255);
     EXPECT_TRUE(Has(Result.StandardOutput,

@@ -19,26 +19,13 @@ namespace {
 
 bool IsUpperCase(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
 
-// Room beyond the listing for a few entries, such as the files the program
-// creates, without moving the table.
-constexpr std::size_t SpareEntries = 8;
-
-// At most two thirds full, so that linear probing stays short.
-std::size_t SlotsFor(std::size_t Entries) { return Entries + Entries / 2 + 1; }
-bool HasRoomFor(std::size_t Entries, std::size_t Slots) { return Entries * 3 <= Slots * 2; }
-
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing) {
   std::vector<Entry> Made;
   for (const ListedName& Listed : Listing)
     if (std::optional<Entry> Each = MakeEntry(Listed.Name, Listed.Type)) Made.push_back(*Each);
-  Place(Made);
-}
-
-void DirectoryIndex::Place(const std::vector<Entry>& Listed) {
-  Reserve(Listed.size() + SpareEntries);
-  for (const Entry& Each : Listed) Insert(Each);
+  Place(std::move(Made));
 }
 
 std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
@@ -66,7 +53,7 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
     return std::nullopt;
   }
   DirectoryIndex Index;
-  Index.Place(Listed);
+  Index.Place(std::move(Listed));
   return Index;
 }
 
@@ -87,15 +74,6 @@ std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view 
 }
 
 namespace {
-
-std::uint64_t HashOf(const std::array<char, 12>& Key) {
-  std::uint64_t H = LoadEight(Key.data()) ^ (std::uint64_t{LoadFour(Key.data() + 8)} << 29);
-  H ^= H >> 33;  // the mix of MurmurHash3's finaliser
-  H *= 0xFF51AFD7ED558CCDull;
-  H ^= H >> 33;
-  H *= 0xC4CEB9FE1A85EC53ull;
-  return H ^ (H >> 33);
-}
 
 // For each set of lower-case bits of eight key bytes, the bits that turn
 // those bytes (A to Z) into lower case: 0x20 in each byte whose bit is set.
@@ -133,30 +111,37 @@ bool HostNameBefore(std::uint16_t LeftLowerCase, std::uint16_t RightLowerCase) {
 
 }  // namespace
 
-std::size_t DirectoryIndex::SlotOf(const std::array<char, 12>& Key) const {
-  // The hash's top 32 bits scaled to the table, which need not be a power of two.
-  const std::size_t Count = Slots_.size();
-  std::size_t Slot = static_cast<std::size_t>(((HashOf(Key) >> 32) * Count) >> 32);
-  while (Slots_[Slot].Length != 0 && !SameKey(Slots_[Slot].Key, Key))
-    Slot = Slot + 1 == Count ? 0 : Slot + 1;
-  return Slot;
+bool DirectoryIndex::KeyBefore(const std::array<char, 12>& Left,
+                               const std::array<char, 12>& Right) const {
+  ++Comparisons_;
+  // Any total order will do: the key's two words as numbers.
+  const std::uint64_t LeftFront = LoadEight(Left.data());
+  const std::uint64_t RightFront = LoadEight(Right.data());
+  if (LeftFront != RightFront) return LeftFront < RightFront;
+  return LoadFour(Left.data() + 8) < LoadFour(Right.data() + 8);
 }
 
-void DirectoryIndex::Reserve(std::size_t Entries) {
-  if (HasRoomFor(Entries, Slots_.size())) return;
-  const std::vector<Entry> Old = std::exchange(Slots_, std::vector<Entry>(SlotsFor(Entries)));
-  for (const Entry& Moved : Old)
-    if (Moved.Length != 0) Slots_[SlotOf(Moved.Key)] = Moved;
+void DirectoryIndex::Place(std::vector<Entry> Listed) {
+  // Each part's winner first among the entries of its key, then kept alone.
+  std::sort(Listed.begin(), Listed.end(), [this](const Entry& Left, const Entry& Right) {
+    if (KeyBefore(Left.Key, Right.Key)) return true;
+    if (KeyBefore(Right.Key, Left.Key)) return false;
+    return HostNameBefore(Left.LowerCase, Right.LowerCase);
+  });
+  Listed.erase(std::unique(Listed.begin(), Listed.end(),
+                           [](const Entry& Left, const Entry& Right) {
+                             return SameKey(Left.Key, Right.Key);
+                           }),
+               Listed.end());
+  Entries_ = std::move(Listed);
 }
 
-void DirectoryIndex::Insert(const Entry& Made) {
-  Entry& Slot = Slots_[SlotOf(Made.Key)];
-  if (Slot.Length == 0) {
-    Slot = Made;
-    ++Count_;
-    return;
-  }
-  if (HostNameBefore(Made.LowerCase, Slot.LowerCase)) Slot = Made;
+std::vector<DirectoryIndex::Entry>::const_iterator DirectoryIndex::LowerBound(
+    const std::array<char, 12>& Key) const {
+  return std::lower_bound(Entries_.begin(), Entries_.end(), Key,
+                          [this](const Entry& Each, const std::array<char, 12>& Wanted) {
+                            return KeyBefore(Each.Key, Wanted);
+                          });
 }
 
 HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
@@ -164,14 +149,15 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   HostEntry Host;
   if (DosPart.empty() || DosPart.size() > Key.size()) Raise(FailureCode::BadFileName);
   std::memcpy(Key.data(), DosPart.data(), DosPart.size());
-  const Entry* Found = Count_ == 0 ? nullptr : &Slots_[SlotOf(Key)];
-  if (Found == nullptr || Found->Length == 0) {
+  const auto At = LowerBound(Key);
+  if (At == Entries_.end() || !SameKey(At->Key, Key)) {
     for (std::size_t Index = 0; Index < DosPart.size(); ++Index)
       Host.Name[Index] = LowerCaseBytes[static_cast<unsigned char>(DosPart[Index])];
     Host.Type = DT_REG;
     Host.Listed = false;
     return Host;
   }
+  const Entry* Found = &*At;
   // The key with the lower-case letters given back, eight bytes at a time.
   const std::uint64_t Front = LoadEight(Found->Key.data()) | CaseBits[Found->LowerCase & 0xFFu];
   const std::uint32_t Back =
@@ -186,8 +172,12 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
 void DirectoryIndex::Add(std::string_view HostName, unsigned char Type) {
   std::optional<Entry> Made = MakeEntry(HostName, Type);
   if (!Made) return;
-  if (!HasRoomFor(Count_ + 1, Slots_.size())) Reserve(2 * Count_ + SpareEntries);
-  Insert(*Made);
+  const auto At = Entries_.begin() + (LowerBound(Made->Key) - Entries_.cbegin());
+  if (At == Entries_.end() || !SameKey(At->Key, Made->Key)) {
+    Entries_.insert(At, *Made);
+  } else if (HostNameBefore(Made->LowerCase, At->LowerCase)) {
+    *At = *Made;
+  }
 }
 
 }  // namespace quarnel

@@ -39,8 +39,10 @@ struct ListedName {
 // Only the other names take room, which leaves nothing to keep or look up in
 // an area of lower-case files, the common kind. Such files are seen as they
 // are when they are opened, the others as they were listed.
-// Each entry takes 16 bytes, in a table at most two thirds full: a listing
-// is gathered first, so that the table is made once at its size.
+// Each entry takes 16 bytes, in a vector sorted by DOS part and searched by
+// halving, so building costs O(n log n) comparisons and a search O(log n),
+// whatever the names: uploaders choose them, and no choice of names makes
+// the index slower.
 class DirectoryIndex {
  public:
   DirectoryIndex() = default;
@@ -58,10 +60,15 @@ class DirectoryIndex {
 
   // Records a host entry made after the listing was read, such as a file the
   // program created; it takes part in the choice of winners like a listed one.
+  // Linear in the size: it is meant for the few files the program makes.
   void Add(std::string_view HostName, unsigned char Type);
 
   // The entries kept.
-  std::size_t Size() const { return Count_; }
+  std::size_t Size() const { return Entries_.size(); }
+
+  // How many comparisons of DOS parts building and searching have made so
+  // far: the measure of the index's work, which the names cannot inflate.
+  std::size_t Comparisons() const { return Comparisons_; }
 
  private:
   struct Entry {
@@ -73,19 +80,15 @@ class DirectoryIndex {
 
   // The entry for a host name, unless it stands for no part or needs no entry.
   static std::optional<Entry> MakeEntry(std::string_view HostName, unsigned char Type);
-  // The slot that holds Key, or the empty one where it would go.
-  std::size_t SlotOf(const std::array<char, 12>& Key) const;
-  // Makes the table for a listing and places its entries.
-  void Place(const std::vector<Entry>& Listed);
-  // Makes room for Entries entries in all, moving those held.
-  void Reserve(std::size_t Entries);
-  // Places Made, or lets it take the place of the entry of its key.
-  void Insert(const Entry& Made);
+  // Sorts a listing's entries and keeps the winner of each part.
+  void Place(std::vector<Entry> Listed);
+  // The first entry whose key is not before Key.
+  std::vector<Entry>::const_iterator LowerBound(const std::array<char, 12>& Key) const;
+  bool KeyBefore(const std::array<char, 12>& Left, const std::array<char, 12>& Right) const;
 
-  // Open addressing with linear probing; an empty slot has Length 0. One
-  // entry per key, and always an empty slot.
-  std::vector<Entry> Slots_;
-  std::size_t Count_ = 0;
+  // Sorted by key, one entry per key.
+  std::vector<Entry> Entries_;
+  mutable std::size_t Comparisons_ = 0;
 };
 
 }  // namespace quarnel

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include "system/colliding_names_fixture.h"
+#include "system/dos_path.h"
 
 namespace quarnel {
 namespace {
@@ -111,6 +115,40 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
     ASSERT_EQ(HostNameFor(Index, Part), NameOf(Number));
   }
   EXPECT_FALSE(Index.Find("F20000.TXT").Listed);
+}
+
+// The work of building and searching, counted in comparisons: the same for
+// a family of names chosen to share one hash-like fold as for ordinary
+// names, and within n log n.
+TEST(DirectoryIndexTest, CraftedNamesCostNoMoreComparisonsThanOrdinaryOnes) {
+  constexpr std::size_t Count = 20000;
+  const std::vector<std::string> Crafted = CollidingNames(Count);
+  ASSERT_EQ(Crafted.size(), Count);
+  for (const std::string& Name : Crafted) {
+    ASSERT_EQ(FoldOfKey(Name), FoldOfKey(Crafted[0])) << "the family shares one fold";
+    char Upper[12];
+    ASSERT_TRUE(UpperCaseComponent(Name, Upper)) << "and is made of valid 8.3 parts";
+  }
+  std::vector<std::string> Ordinary;
+  for (std::size_t Number = 0; Number < Count; ++Number)
+    Ordinary.push_back("F" + std::to_string(Number) + ".ZIP");
+  const double Log = std::log2(static_cast<double>(Count));
+  std::size_t Work[2][2] = {};  // building, searching; ordinary, crafted
+  for (const bool IsCrafted : {false, true}) {
+    SCOPED_TRACE(IsCrafted ? "crafted" : "ordinary");
+    const std::vector<std::string>& Names = IsCrafted ? Crafted : Ordinary;
+    std::vector<ListedName> Listing;
+    for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
+    const DirectoryIndex Index(Listing);
+    const std::size_t Built = Index.Comparisons();
+    for (const std::string& Name : Names) ASSERT_TRUE(Index.Find(Name).Listed) << Name;
+    Work[0][IsCrafted] = Built;
+    Work[1][IsCrafted] = Index.Comparisons() - Built;
+    EXPECT_LE(static_cast<double>(Work[0][IsCrafted]), 4 * Count * Log);
+    EXPECT_LE(static_cast<double>(Work[1][IsCrafted]), Count * (Log + 2));
+  }
+  EXPECT_LE(Work[0][1], Work[0][0] * 3 / 2);
+  EXPECT_LE(Work[1][1], Work[1][0] * 3 / 2);
 }
 
 }  // namespace

@@ -21,7 +21,16 @@ namespace quarnel {
 
 struct RealFileSystem::SharedState {
   std::vector<std::string> OpenOutputs;  // Full DOS paths, a few at most.
+  std::vector<Identity> OpenInputs;      // Files open for reading, a few at most.
   DeviceDetails LastDeviceError;
+
+  bool IsOpenForReading(const Identity& File) const {
+    return std::find(OpenInputs.begin(), OpenInputs.end(), File) != OpenInputs.end();
+  }
+  void ForgetInput(const Identity& File) {
+    auto Found = std::find(OpenInputs.begin(), OpenInputs.end(), File);
+    if (Found != OpenInputs.end()) OpenInputs.erase(Found);
+  }
 
   // Asked on every probe. Paths are compared from the end, where those of
   // one directory differ, so that a mismatch is seen at once.
@@ -39,6 +48,7 @@ struct RealFileSystem::SharedState {
 namespace {
 
 using SharedState = RealFileSystem::SharedState;
+using Identity = RealFileSystem::Identity;
 
 constexpr std::int16_t WriteProtected = 0;
 constexpr std::int16_t GeneralFailure = 12;
@@ -54,6 +64,7 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
   switch (Error) {
     case EACCES:
     case EPERM:
+    case EXDEV:  // A link that leads outside the root.
     case EISDIR: Raise(FailureCode::PathFileAccessError);
     case EMFILE:
     case ENFILE: Raise(FailureCode::TooManyFiles);
@@ -78,7 +89,7 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
     case EBUSY: Raise(FailureCode::PermissionDenied);
     case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
     case ENOTDIR: Raise(FailureCode::PathNotFound);
-    default:  // EACCES, EPERM, EISDIR and the rest: access denied.
+    default:  // EACCES, EPERM, EISDIR, EXDEV, ELOOP (a link) and the rest: access denied.
       Raise(FailureCode::PathFileAccessError);
   }
 }
@@ -99,7 +110,8 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
 [[noreturn]] void RaiseForListing(int Error, SharedState& State) {
   switch (Error) {
     case EACCES:
-    case EPERM: Raise(FailureCode::PathFileAccessError);
+    case EPERM:
+    case EXDEV: Raise(FailureCode::PathFileAccessError);
     case EMFILE:
     case ENFILE: Raise(FailureCode::TooManyFiles);
     case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
@@ -107,17 +119,14 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
   }
 }
 
-int OpenAt(int DirectoryFd, const char* Path, int Flags, mode_t Mode = 0) {
-  int Fd;
-  do {
-    Fd = openat(DirectoryFd, Path, Flags, Mode);
-  } while (Fd < 0 && errno == EINTR);
-  return Fd;
-}
+Identity IdentityOf(const struct stat& Status) { return {Status.st_dev, Status.st_ino}; }
 
 class RealInputFile : public InputFile {
  public:
-  RealInputFile(int Fd, std::shared_ptr<SharedState> State) : Fd_(Fd), State_(std::move(State)) {}
+  RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File)
+      : Fd_(Fd), State_(std::move(State)), File_(File) {
+    State_->OpenInputs.push_back(File_);
+  }
   ~RealInputFile() override { Close(); }
 
   std::size_t Read(char* Buffer, std::size_t Size) override {
@@ -145,11 +154,13 @@ class RealInputFile : public InputFile {
     if (Fd_ < 0) return;
     close(Fd_);
     Fd_ = -1;
+    State_->ForgetInput(File_);
   }
 
  private:
   int Fd_;
   std::shared_ptr<SharedState> State_;
+  Identity File_;
 };
 
 // Copies Bytes to To; where the copy ends.
@@ -252,19 +263,26 @@ class RealOutputFile : public OutputFile {
   std::size_t Used_ = 0;
 };
 
-// A directory's full DOS path split before its last backslash: "C:\A\B"
-// into "C:\A" and "B", "C:\A" into "C:" and "A".
-std::pair<std::string_view, std::string_view> SplitLast(std::string_view Path) {
-  std::size_t Last = Path.rfind('\\');
-  return {Path.substr(0, Last), Path.substr(Last + 1)};
+// A listed entry that may be a directory, or a link to one.
+bool MayBeDirectory(unsigned char Type) {
+  return Type == DT_DIR || Type == DT_LNK || Type == DT_UNKNOWN;
 }
 
-bool IsLinkOrUnknown(unsigned char Type) { return Type == DT_LNK || Type == DT_UNKNOWN; }
+bool IsDevice(mode_t Mode) { return S_ISCHR(Mode) || S_ISBLK(Mode); }
+bool ListedAsDevice(unsigned char Type) { return Type == DT_CHR || Type == DT_BLK; }
+
+// The root is held as a path only: it need not be readable to be entered.
+int OpenRoot(const std::string& HostRoot, int& Error) {
+  const int Fd = open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  Error = Fd < 0 ? errno : 0;
+  return Fd;
+}
 
 }  // namespace
 
-RealFileSystem::RealFileSystem(const std::string& HostRoot)
-    : RootFd_(open(HostRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+RealFileSystem::RealFileSystem(const std::string& HostRoot, BeneathOpener::Method Resolution)
+    : RootFd_(OpenRoot(HostRoot, RootError_)),
+      Opener_(RootFd_, Resolution),
       State_(std::make_shared<SharedState>()) {}
 
 RealFileSystem::~RealFileSystem() {
@@ -274,35 +292,60 @@ RealFileSystem::~RealFileSystem() {
 const DeviceDetails& RealFileSystem::LastDeviceError() const { return State_->LastDeviceError; }
 
 RealFileSystem::Directory& RealFileSystem::DirectoryAt(std::string_view DosPath) {
-  if (DosPath.size() == 2 && Root_ != nullptr) return *Root_;  // "C:"
-  if (auto Found = Directories_.find(DosPath); Found != Directories_.end()) return Found->second;
-  if (DosPath.find('\\') == std::string_view::npos) {
-    if (RootFd_ < 0) Raise(FailureCode::PathNotFound);
-    Root_ = &ReadDirectory(DosPath, "");
-    return *Root_;
+  Directory* Reached = &RootDirectory();
+  DosPath.remove_prefix(2);  // "C:"
+  while (!DosPath.empty()) {
+    DosPath.remove_prefix(1);  // The backslash.
+    const std::string_view Part = DosPath.substr(0, DosPath.find('\\'));
+    Reached = &SubdirectoryOf(*Reached, Part);
+    DosPath.remove_prefix(Part.size());
   }
-  auto [ParentPath, Part] = SplitLast(DosPath);
-  Directory& Parent = DirectoryAt(ParentPath);
-  // A directory is always listed: only regular files go unlisted.
-  const HostEntry Entry = Parent.Index.Find(Part);
-  if (!Entry.Listed || !IsDirectory(Parent, Entry)) Raise(FailureCode::PathNotFound);
-  return ReadDirectory(DosPath, Parent.HostPrefix + Entry.Name.data() + '/');
+  return *Reached;
 }
 
-RealFileSystem::Directory& RealFileSystem::ReadDirectory(std::string_view DosPath,
-                                                         std::string HostPrefix) {
-  int Fd = RootFd_;
-  if (!HostPrefix.empty()) {
-    Fd = OpenAt(RootFd_, HostPrefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Fd < 0) RaiseForListing(errno, *State_);
+RealFileSystem::Directory& RealFileSystem::RootDirectory() {
+  if (Root_ != nullptr) return *Root_;
+  if (RootFd_ < 0)
+    Raise(RootError_ == EACCES ? FailureCode::PathFileAccessError : FailureCode::PathNotFound);
+  const int Fd = fcntl(RootFd_, F_DUPFD_CLOEXEC, 0);
+  if (Fd < 0) RaiseForListing(errno, *State_);
+  Root_ = &DirectoryOpenAs(Fd, "");
+  return *Root_;
+}
+
+RealFileSystem::Directory& RealFileSystem::SubdirectoryOf(Directory& Parent,
+                                                          std::string_view Part) {
+  if (auto Found = Parent.Children.find(Part); Found != Parent.Children.end())
+    return *Found->second;
+  // A directory is always listed: only regular files go unlisted.
+  const HostEntry Entry = Parent.Index.Find(Part);
+  if (!Entry.Listed || !MayBeDirectory(Entry.Type)) Raise(FailureCode::PathNotFound);
+  std::string HostPath = Parent.HostPrefix + Entry.Name.data();
+  const int Fd = Opener_.Open(HostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) RaiseForListing(errno, *State_);
+  Directory& Reached = DirectoryOpenAs(Fd, std::move(HostPath) + '/');
+  Parent.Children.emplace(std::string(Part), &Reached);
+  return Reached;
+}
+
+RealFileSystem::Directory& RealFileSystem::DirectoryOpenAs(int Fd, std::string HostPrefix) {
+  struct stat Status;
+  if (fstat(Fd, &Status) != 0) {
+    const int Error = errno;
+    close(Fd);
+    RaiseForListing(Error, *State_);
+  }
+  if (auto Known = Directories_.find(IdentityOf(Status)); Known != Directories_.end()) {
+    close(Fd);
+    return Known->second;
   }
   std::optional<DirectoryIndex> Index = DirectoryIndex::Read(Fd);
-  int Error = errno;
-  if (Fd != RootFd_) close(Fd);
+  const int Error = errno;
+  close(Fd);
   if (!Index) RaiseForListing(Error, *State_);
   ++DirectoryReads_;
   return Directories_
-      .emplace(std::string(DosPath), Directory{std::move(HostPrefix), std::move(*Index)})
+      .emplace(IdentityOf(Status), Directory{std::move(HostPrefix), std::move(*Index), {}})
       .first->second;
 }
 
@@ -320,20 +363,13 @@ const char* HostPathOf(const std::string& HostPrefix, const HostEntry& Entry,
 
 }  // namespace
 
-bool RealFileSystem::IsDirectory(const Directory& Parent, const HostEntry& Entry) const {
-  if (!IsLinkOrUnknown(Entry.Type)) return Entry.Type == DT_DIR;
-  std::string Storage;
-  struct stat Status;
-  return fstatat(RootFd_, HostPathOf(Parent.HostPrefix, Entry, Storage), &Status, 0) == 0 &&
-         S_ISDIR(Status.st_mode);
-}
-
 std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
-  const int Fd = OpenHostFile(Name);
+  Identity Opened;
+  const int Fd = OpenHostFile(Name, Opened);
   if (Fd < 0) return nullptr;
-  return std::make_unique<RealInputFile>(Fd, State_);
+  return std::make_unique<RealInputFile>(Fd, State_, Opened);
 }
 
 bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
@@ -341,7 +377,8 @@ bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
     OpenDeviceForReading(Device)->Close();
     return true;
   }
-  const int Fd = OpenHostFile(Name);
+  Identity Opened;
+  const int Fd = OpenHostFile(Name, Opened);
   if (Fd < 0) return false;
   close(Fd);
   return true;
@@ -357,21 +394,63 @@ std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(
   return {Parent, Entry};
 }
 
-int RealFileSystem::OpenHostFile(std::string_view Name) {
+int RealFileSystem::OpenHostFile(std::string_view Name, Identity& Opened) {
   const DosFullPath Path(Name);
   if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
   const auto [Parent, Entry] = FileEntryAt(Path);
   std::string Storage;
-  const int Fd = OpenAt(RootFd_, HostPathOf(Parent.HostPrefix, Entry, Storage),
-                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int Fd = Opener_.Open(HostPathOf(Parent.HostPrefix, Entry, Storage),
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (Fd < 0 && errno == ENOENT) return -1;
   if (Fd < 0) RaiseForReading(errno, *State_);
+  // What was opened, not what was listed: a directory made after the
+  // listing is a directory all the same, and a device is opened only under
+  // its own name, never through a link.
   struct stat Status;
-  if (IsLinkOrUnknown(Entry.Type) && fstat(Fd, &Status) == 0 && S_ISDIR(Status.st_mode)) {
+  const bool Known = fstat(Fd, &Status) == 0;
+  if (!Known || S_ISDIR(Status.st_mode) ||
+      (IsDevice(Status.st_mode) && !ListedAsDevice(Entry.Type))) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
   }
+  Opened = IdentityOf(Status);
   return Fd;
+}
+
+int RealFileSystem::OpenExistingOutput(const char* HostPath, bool Listed) {
+  // An unlisted name is looked for first, so that nothing is opened for
+  // writing that does not exist.
+  if (!Listed) {
+    const int Found = Opener_.Open(HostPath, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (Found < 0 && errno == ENOENT) return -1;
+    if (Found >= 0) close(Found);
+  }
+  // Opened without blocking, so that a FIFO without a reader cannot hold
+  // the program (ENXIO, access denied). Writes then block as usual.
+  const int Fd = Opener_.Open(HostPath, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0) RaiseForWriting(errno, *State_);  // Gone since the listing: ENOENT too.
+  return Fd;
+}
+
+void RealFileSystem::CheckOutput(int Fd) {
+  // A FIFO or socket that did open is no file. No write bit at all is the
+  // read-only attribute, which binds root too. A second name of a file, or
+  // a file open for reading (DESCRIPT.ION through a link), would lose that
+  // file's content to the listing.
+  struct stat Opened;
+  const bool Refused = fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) ||
+                       S_ISSOCK(Opened.st_mode) || (Opened.st_mode & 0222) == 0 ||
+                       Opened.st_nlink > 1 || State_->IsOpenForReading(IdentityOf(Opened));
+  if (Refused) {
+    close(Fd);
+    Raise(FailureCode::PathFileAccessError);
+  }
+  // Emptied only now that it is known to be the output's own file.
+  if (S_ISREG(Opened.st_mode) && ftruncate(Fd, 0) != 0) {
+    const int Error = errno;
+    close(Fd);
+    RaiseForWriting(Error, *State_);
+  }
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name) {
@@ -380,33 +459,19 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
   const DosFullPath Path(Name);
   const auto [Parent, Entry] = FileEntryAt(Path);
   std::string Storage;
-  const char* HostPath = HostPathOf(Parent.HostPrefix, Entry, Storage);
-  struct stat Status;
-  const bool Exists = fstatat(RootFd_, HostPath, &Status, 0) == 0;
-  if (!Exists && (Entry.Listed || errno != ENOENT)) RaiseForWriting(errno, *State_);
-  int Fd;
-  if (Exists) {
-    // No write bit at all is the read-only attribute, which binds root too;
-    // it is checked before the emptying opening touches the file.
-    if (S_ISDIR(Status.st_mode) || (Status.st_mode & 0222) == 0)
-      Raise(FailureCode::PathFileAccessError);
-    Fd = OpenAt(RootFd_, HostPath, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  } else {
+  int Fd = OpenExistingOutput(HostPathOf(Parent.HostPrefix, Entry, Storage), Entry.Listed);
+  if (Fd < 0) {
+    // A new file of its own: O_EXCL, so that nothing made meanwhile under
+    // that name is taken over.
     Storage = Parent.HostPrefix;
     Storage += Path.LastPart();
-    Fd = OpenAt(RootFd_, Storage.c_str(),
-                O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (Fd >= 0) Parent.Index.Add(Path.LastPart(), DT_REG);
+    Fd = Opener_.Open(Storage.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+                      0666);
+    if (Fd < 0) RaiseForWriting(errno, *State_);
+    Parent.Index.Add(Path.LastPart(), DT_REG);
   }
-  // Opened without blocking, so that a FIFO without a reader cannot hold
-  // the program (ENXIO, access denied); a FIFO or socket that did open is
-  // no file either. Writes then block as usual.
-  if (Fd < 0) RaiseForWriting(errno, *State_);
-  struct stat Opened;
-  if (fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) || S_ISSOCK(Opened.st_mode)) {
-    close(Fd);
-    Raise(FailureCode::PathFileAccessError);
-  }
+  CheckOutput(Fd);
   fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   State_->OpenOutputs.emplace_back(Path.View());
   return std::make_unique<RealOutputFile>(Fd, State_, std::string(Path.View()));

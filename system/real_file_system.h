@@ -2,13 +2,17 @@
 #define QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
 
 #include <cstddef>
+#include <sys/types.h>
+
+#include <compare>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
+#include "system/beneath_opener.h"
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/file_system.h"
@@ -31,11 +35,23 @@ namespace quarnel {
 // a general failure of C: and a read-only file system to a write-protected
 // C:. Opening for writing one of the devices refuses it (see
 // RefuseDeviceForWriting). Files may outlive the file system.
+//
+// Every host path is opened beneath the root (BeneathOpener): a symbolic
+// link is followed while it stays beneath it, and one that leads outside is
+// refused with 75, as a file the program may not open; so is a link to a
+// device. An output is never opened through a link, and an existing one
+// that is another name of a file (more than one link, or a file the program
+// has open for reading, such as DESCRIPT.ION reached through a link) is
+// refused with 75 before anything in it changes.
 class RealFileSystem : public FileSystem {
  public:
-  // HostRoot: the host directory that is C:\. When it cannot be opened,
-  // every opening raises 76.
-  explicit RealFileSystem(const std::string& HostRoot);
+  // HostRoot: the host directory that is C:\, held open from here on, so
+  // that renaming it changes nothing. When it cannot be opened, every
+  // opening raises 76 (75 when it was found but refused). Resolution: how
+  // paths are kept beneath it (BeneathOpener; the walk is for kernels
+  // without openat2, and for testing that form).
+  explicit RealFileSystem(const std::string& HostRoot,
+                          BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel);
   ~RealFileSystem() override;
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
@@ -48,40 +64,56 @@ class RealFileSystem : public FileSystem {
 
   // How many host directory listings have been read so far.
   int DirectoryReads() const { return DirectoryReads_; }
+  // How paths are kept beneath the root.
+  BeneathOpener::Method Resolution() const { return Opener_.InUse(); }
 
   // What open files share with the file system that opened them.
   struct SharedState;
+  // A host file as the system knows it, whatever its names.
+  struct Identity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    auto operator<=>(const Identity&) const = default;
+  };
 
  private:
   struct Directory {
-    std::string HostPrefix;  // "" for the root, else "sub/dir/".
+    std::string HostPrefix;  // "" for the root, else "sub/dir/": the path it was listed by.
     DirectoryIndex Index;
-  };
-  struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view Text) const {
-      return std::hash<std::string_view>()(Text);
-    }
+    // The subdirectories reached from here so far, by their DOS part.
+    std::map<std::string, Directory*, std::less<>> Children;
   };
 
   // The directory whose full DOS path is DosPath ("C:" for the root, else
-  // such as "C:\SUB"). Raises 76 when it is missing or not a directory.
+  // such as "C:\SUB"). Raises 76 when it is missing or not a directory, 75
+  // when it lies outside the root or may not be listed.
   Directory& DirectoryAt(std::string_view DosPath);
-  Directory& ReadDirectory(std::string_view DosPath, std::string HostPrefix);
-  // Whether Entry, found in Parent, is a directory (a stat only for links
-  // and unknown types).
-  bool IsDirectory(const Directory& Parent, const HostEntry& Entry) const;
+  Directory& RootDirectory();
+  Directory& SubdirectoryOf(Directory& Parent, std::string_view Part);
+  // The directory open as Fd, listed unless it was listed before under
+  // another path (a link to it, a loop of links). Closes Fd.
+  Directory& DirectoryOpenAs(int Fd, std::string HostPrefix);
   // The descriptor of the host file that Name (no device) stands for, opened
-  // for reading; -1 when no file of that name exists.
-  int OpenHostFile(std::string_view Name);
+  // for reading; -1 when no file of that name exists. Identity gets the
+  // file's identity.
+  int OpenHostFile(std::string_view Name, Identity& Opened);
   // The directory of a file's full path and the host entry of its last
   // part. Raises 76 for a missing directory, 75 for the root itself and for
   // a listed directory.
   std::pair<Directory&, HostEntry> FileEntryAt(const DosFullPath& Path);
+  // Opens an existing output without following a link and without
+  // emptying it; -1 when an unlisted one does not exist.
+  int OpenExistingOutput(const char* HostPath, bool Listed);
+  // Refuses, closing Fd, an output that is no plain file of its own.
+  void CheckOutput(int Fd);
 
+  int RootError_ = 0;  // errno of the root's opening; set as RootFd_ is
   int RootFd_;
+  BeneathOpener Opener_;
   int DirectoryReads_ = 0;
-  std::unordered_map<std::string, Directory, StringHash, std::equal_to<>> Directories_;
+  // Every directory listed, by identity: a directory reached by many paths
+  // is listed and kept once.
+  std::map<Identity, Directory> Directories_;
   Directory* Root_ = nullptr;  // In Directories_ once read; entries stay put.
   std::shared_ptr<SharedState> State_;
 };
