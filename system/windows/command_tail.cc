@@ -12,8 +12,9 @@ std::wstring_view CommandTailOf(std::wstring_view CommandLine) {
   if (!CommandLine.empty() && CommandLine[0] == L'"') {
     const std::size_t Closing = CommandLine.find(L'"', 1);
     At = Closing == std::wstring_view::npos ? CommandLine.size() : Closing + 1;
+  } else {
+    while (At < CommandLine.size() && !IsBlank(CommandLine[At])) ++At;
   }
-  while (At < CommandLine.size() && !IsBlank(CommandLine[At])) ++At;
   while (At < CommandLine.size() && IsBlank(CommandLine[At])) ++At;
   return CommandLine.substr(At);
 }
