@@ -14,8 +14,8 @@ using namespace quarnel;
 int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   const std::unique_ptr<RealServices> Real = OpenRealServices(ArgumentCount, Arguments);
   Console TextConsole(Real->Screen());
-  ConversionRun Run(
-      Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(), TextConsole});
+  ConversionRun Run(Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(),
+                             TextConsole});
   return Run.Run();
 }
 

@@ -51,9 +51,7 @@ class PosixServices : public RealServices {
     if (Terminal_) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole_);
   }
 
-  Display& Screen() override {
-    return Terminal_ ? static_cast<Display&>(*Terminal_) : Transcript_;
-  }
+  Display& Screen() override { return Terminal_ ? static_cast<Display&>(*Terminal_) : Transcript_; }
   Keyboard& Keys() override { return *Keys_; }
   Speaker& Sound() override { return Sound_; }
   Clock& Time() override { return Time_; }

@@ -42,8 +42,7 @@ BOOL WINAPI NoteControl(DWORD Event) {
       SetEvent(Wake);
       WaitForSingleObject(Ended, StopGraceMilliseconds);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

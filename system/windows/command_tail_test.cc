@@ -29,7 +29,9 @@ TEST(CommandTailTest, IsWhatFollowsTheProgramsNameAsTyped) {
 
 TEST(Cp437WideTest, TextComesAsCodePage437BytesWithQuestionMarksForTheRest) {
   EXPECT_EQ(Cp437TextOf(L"/Q"), "/Q");
-  EXPECT_EQ(Cp437TextOf(L"Caf\u00e9 \u00fcber \u2591"), "Caf\x82 \x81" "ber \xb0");
+  EXPECT_EQ(Cp437TextOf(L"Caf\u00e9 \u00fcber \u2591"),
+            "Caf\x82 \x81"
+            "ber \xb0");
   EXPECT_EQ(Cp437TextOf(L"\u20ac \U0001F600 x"), "? ? x");  // a surrogate pair is one character
 }
 

@@ -156,9 +156,10 @@ void ConsoleDisplay::SendRegion(int Top, int Bottom, int Left, int Right) {
                       COORD{static_cast<SHORT>(Left), static_cast<SHORT>(Top)}, &Region);
   for (int Row = Top; Row <= Bottom; ++Row) {
     const auto From = static_cast<std::size_t>(Row * ScreenColumns);
-    std::copy(Composed_.begin() + static_cast<std::ptrdiff_t>(From + static_cast<std::size_t>(Left)),
-              Composed_.begin() + static_cast<std::ptrdiff_t>(From + static_cast<std::size_t>(Right) + 1),
-              Sent_.begin() + static_cast<std::ptrdiff_t>(From + static_cast<std::size_t>(Left)));
+    std::copy(
+        Composed_.begin() + static_cast<std::ptrdiff_t>(From + static_cast<std::size_t>(Left)),
+        Composed_.begin() + static_cast<std::ptrdiff_t>(From + static_cast<std::size_t>(Right) + 1),
+        Sent_.begin() + static_cast<std::ptrdiff_t>(From + static_cast<std::size_t>(Left)));
   }
 }
 

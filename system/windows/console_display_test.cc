@@ -20,7 +20,8 @@ class ConsoleDisplayTest : public testing::Test {
   void Mark(int Row, int Column, wchar_t Character) {
     DWORD Written = 0;
     WriteConsoleOutputCharacterW(Console.Screen, &Character, 1,
-                                 COORD{static_cast<SHORT>(Column), static_cast<SHORT>(Row)}, &Written);
+                                 COORD{static_cast<SHORT>(Column), static_cast<SHORT>(Row)},
+                                 &Written);
   }
   bool CursorVisible() {
     CONSOLE_CURSOR_INFO Cursor{};
@@ -60,8 +61,11 @@ TEST_F(ConsoleDisplayTest, ShowsGlyphsThroughTheTableInTheConsolesOwnColours) {
     wchar_t Glyph;
     WORD Attributes;
   };
-  const Expected Cells[] = {
-      {0, 0, L'\u2591', 0x0B}, {1, 4, L'A', 4}, {24, 79, L'\u221e', 0x0C}, {2, 0, L' ', 7}, {10, 10, L' ', 7}};
+  const Expected Cells[] = {{0, 0, L'\u2591', 0x0B},
+                            {1, 4, L'A', 4},
+                            {24, 79, L'\u221e', 0x0C},
+                            {2, 0, L' ', 7},
+                            {10, 10, L' ', 7}};
   for (const Expected& Each : Cells) {
     const CHAR_INFO Shown = Console.CellAt(Top + Each.Row, Each.Column);
     EXPECT_EQ(Shown.Char.UnicodeChar, Each.Glyph) << Each.Row << "," << Each.Column;

@@ -22,9 +22,9 @@ TestConsole::TestConsole() {
     CloseHandle(In);
     return;
   }
-  const HANDLE Out = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               CONSOLE_TEXTMODE_BUFFER, nullptr);
+  const HANDLE Out =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (In == INVALID_HANDLE_VALUE || Out == INVALID_HANDLE_VALUE) return;
   Input = In;
   Screen = Out;

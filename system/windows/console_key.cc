@@ -39,14 +39,21 @@ std::optional<ScanCodes> CodesOf(WORD VirtualKey) {
 
 bool IsModifierAlone(WORD VirtualKey) {
   switch (VirtualKey) {
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
-    case VK_MENU: case VK_LMENU: case VK_RMENU:
-    case VK_LWIN: case VK_RWIN:
-    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-      return true;
-    default:
-      return false;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
   }
 }
 
@@ -64,8 +71,7 @@ std::string PcKeyOf(const KEY_EVENT_RECORD& Event) {
   if (!Event.bKeyDown || IsModifierAlone(Event.wVirtualKeyCode)) return {};
   const DWORD State = Event.dwControlKeyState;
   const wchar_t Character = Event.uChar.UnicodeChar;
-  const bool AltGr =
-      (State & RIGHT_ALT_PRESSED) && (State & LEFT_CTRL_PRESSED) && Character != 0;
+  const bool AltGr = (State & RIGHT_ALT_PRESSED) && (State & LEFT_CTRL_PRESSED) && Character != 0;
   const bool Alt = !AltGr && (State & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED));
   const bool Ctrl = !AltGr && (State & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED));
   const bool Shift = State & SHIFT_PRESSED;
@@ -75,7 +81,8 @@ std::string PcKeyOf(const KEY_EVENT_RECORD& Event) {
     if (Shift) return ScanKey(Codes->Shift);
     return ScanKey(Codes->Plain);
   }
-  if (Alt) return Event.wVirtualScanCode == 0 ? std::string() : ScanKey(AltCodeOf(Event.wVirtualScanCode));
+  if (Alt)
+    return Event.wVirtualScanCode == 0 ? std::string() : ScanKey(AltCodeOf(Event.wVirtualScanCode));
   if (Event.wVirtualKeyCode == VK_TAB && Shift) return ScanKey(15);
   if (Character == 0 && Ctrl && Event.wVirtualKeyCode == '2') return ScanKey(3);  // Ctrl-@
   if (Character != 0) {

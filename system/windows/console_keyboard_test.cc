@@ -12,8 +12,8 @@
 namespace quarnel {
 namespace {
 
-INPUT_RECORD KeyEvent(bool Down, WORD VirtualKey, WORD ScanCode, wchar_t Character,
-                      DWORD State = 0, WORD Repeat = 1) {
+INPUT_RECORD KeyEvent(bool Down, WORD VirtualKey, WORD ScanCode, wchar_t Character, DWORD State = 0,
+                      WORD Repeat = 1) {
   INPUT_RECORD Record{};
   Record.EventType = KEY_EVENT;
   Record.Event.KeyEvent.bKeyDown = Down;
@@ -46,14 +46,15 @@ class ConsoleKeyboardTest : public testing::Test {
 TEST_F(ConsoleKeyboardTest, GivesTheKeysOfTheEventsInOrder) {
   INPUT_RECORD Focus{};
   Focus.EventType = FOCUS_EVENT;
-  Type({KeyEvent(true, VK_SHIFT, 42, 0, SHIFT_PRESSED), KeyEvent(true, 'A', 30, L'A', SHIFT_PRESSED),
-        KeyEvent(false, 'A', 30, L'A', SHIFT_PRESSED), KeyEvent(false, VK_SHIFT, 42, 0), Focus,
-        KeyEvent(true, VK_F1, 59, 0), KeyEvent(true, 'X', 45, L'x', LEFT_ALT_PRESSED),
-        KeyEvent(true, 0xDE, 40, L'\u00e9'), KeyEvent(true, 'B', 48, L'b', 0, 3)});
+  Type({KeyEvent(true, VK_SHIFT, 42, 0, SHIFT_PRESSED),
+        KeyEvent(true, 'A', 30, L'A', SHIFT_PRESSED), KeyEvent(false, 'A', 30, L'A', SHIFT_PRESSED),
+        KeyEvent(false, VK_SHIFT, 42, 0), Focus, KeyEvent(true, VK_F1, 59, 0),
+        KeyEvent(true, 'X', 45, L'x', LEFT_ALT_PRESSED), KeyEvent(true, 0xDE, 40, L'\u00e9'),
+        KeyEvent(true, 'B', 48, L'b', 0, 3)});
   std::vector<std::string> Taken;
   for (std::string Key = Keys->PollKey(); !Key.empty(); Key = Keys->PollKey()) Taken.push_back(Key);
-  const std::vector<std::string> Expected = {"A", std::string("\0;", 2), std::string("\0-", 2),
-                                             "\x82", "b", "b", "b"};
+  const std::vector<std::string> Expected = {
+      "A", std::string("\0;", 2), std::string("\0-", 2), "\x82", "b", "b", "b"};
   EXPECT_EQ(Taken, Expected);
   EXPECT_FALSE(Keys->Exhausted());
   EXPECT_FALSE(Keys->Redirected());

@@ -31,11 +31,12 @@ void TestPipe::Send(std::string_view Bytes) const {
 std::string TestPipe::Take() const {
   std::string Taken;
   DWORD Available = 0;
-  while (PeekNamedPipe(HandleOf(ReadFd_), nullptr, 0, nullptr, &Available, nullptr) && Available > 0) {
+  while (PeekNamedPipe(HandleOf(ReadFd_), nullptr, 0, nullptr, &Available, nullptr) &&
+         Available > 0) {
     char Bytes[4096];
     DWORD Count = 0;
-    if (!ReadFile(HandleOf(ReadFd_), Bytes, Available < sizeof Bytes ? Available : sizeof Bytes, &Count,
-                  nullptr))
+    if (!ReadFile(HandleOf(ReadFd_), Bytes, Available < sizeof Bytes ? Available : sizeof Bytes,
+                  &Count, nullptr))
       break;
     Taken.append(Bytes, Count);
   }

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "system/break_signal.h"
-#include "system/windows/cp437_wide.h"
 #include "system/windows/command_tail.h"
+#include "system/windows/cp437_wide.h"
 
 namespace quarnel {
 

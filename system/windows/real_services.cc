@@ -26,7 +26,8 @@ constexpr int StandardInput = 0;
 constexpr int StandardOutput = 1;
 
 std::unique_ptr<Keyboard> OpenKeyboard() {
-  if (std::unique_ptr<ConsoleKeyboard> Console = ConsoleKeyboard::Open(GetStdHandle(STD_INPUT_HANDLE)))
+  if (std::unique_ptr<ConsoleKeyboard> Console =
+          ConsoleKeyboard::Open(GetStdHandle(STD_INPUT_HANDLE)))
     return Console;
   return std::make_unique<StreamKeyboard>(StandardInput);
 }

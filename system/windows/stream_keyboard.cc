@@ -78,7 +78,8 @@ void StreamKeyboard::AwaitKey(double MaxSeconds) {
     if (ReadableBytes(Input, Ended) > 0 || Ended) return;
     const ULONGLONG Now = GetTickCount64();
     if (Now >= Until) return;
-    const DWORD Pause = static_cast<DWORD>(Until - Now < PipePollMilliseconds ? Until - Now : PipePollMilliseconds);
+    const DWORD Pause =
+        static_cast<DWORD>(Until - Now < PipePollMilliseconds ? Until - Now : PipePollMilliseconds);
     if (const HANDLE Break = BreakEvent()) {
       if (WaitForSingleObject(Break, Pause) == WAIT_OBJECT_0) return;
     } else {
