@@ -2,8 +2,9 @@
 // The console calls the handler on a thread of its own. Ctrl-C and
 // Ctrl-Break are the program's Ctrl-Break. Closing the console window, logoff
 // and shutdown end the process as soon as the handler returns, so the handler
-// holds them until the program has closed its files and ended (EndBy), within
-// the few seconds Windows gives. They count as the POSIX hang-up (1) and
+// holds them for the few seconds Windows gives, while the program closes its
+// files and ends by itself (EndBy), which ends the handler's thread too.
+// They count as the POSIX hang-up (1) and
 // termination (15) signals, so that the exit code is the one Linux shells
 // show for the same stop.
 
@@ -26,7 +27,6 @@ constexpr DWORD StopGraceMilliseconds = 4500;
 std::atomic<bool> BreakSeen{false};
 std::atomic<int> StopSeen{0};
 HANDLE Wake = nullptr;
-HANDLE Ended = nullptr;
 
 BOOL WINAPI NoteControl(DWORD Event) {
   switch (Event) {
@@ -40,7 +40,7 @@ BOOL WINAPI NoteControl(DWORD Event) {
     case CTRL_SHUTDOWN_EVENT:
       StopSeen = Event == CTRL_CLOSE_EVENT ? HangUp : Terminate;
       SetEvent(Wake);
-      WaitForSingleObject(Ended, StopGraceMilliseconds);
+      ::Sleep(StopGraceMilliseconds);
       return TRUE;
     default: return FALSE;
   }
@@ -52,15 +52,10 @@ HANDLE BreakEvent() { return Wake; }
 
 BreakSignalWatch::BreakSignalWatch() {
   Wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  Ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(NoteControl, TRUE);
 }
 
-BreakSignalWatch::~BreakSignalWatch() {
-  SetConsoleCtrlHandler(NoteControl, FALSE);
-  // The handler may still be holding a stop; it may go now.
-  SetEvent(Ended);
-}
+BreakSignalWatch::~BreakSignalWatch() { SetConsoleCtrlHandler(NoteControl, FALSE); }
 
 // The event is reset before a flag is taken, so that a Ctrl-C that comes
 // meanwhile sets it again; a flag left untaken sets it again too.
