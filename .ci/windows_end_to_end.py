@@ -251,7 +251,26 @@ def console_runs(windows, scratch):
         check(window.cursor_visible(), "break: the cursor is shown again")
     finally:
         window.close()
-    print("console: 2 runs in tmux")
+
+    # No DESCRIPT.ION: the failure screen, its tones through Beep, a key for
+    # it and one for the countdown.
+    area = os.path.join(scratch, "console-failure")
+    os.makedirs(area)
+    window = ConsoleWindow(area, windows)
+    try:
+        check(wait_for(lambda: "<Return>" in window.screen()), "failure: the failure screen appears",
+              window.screen())
+        check("Internal Error 53" in window.screen(), "failure: error 53 is shown", window.screen())
+        window.type("Enter")
+        check(wait_for(lambda: "Touch any key" in window.screen()), "failure: the countdown follows",
+              window.screen())
+        window.type("x")
+        check(wait_for(lambda: window.exit_code() is not None), "failure: a key ends the program",
+              window.screen())
+        check(window.exit_code() == "1", "failure: exit code 1", str(window.exit_code()))
+    finally:
+        window.close()
+    print("console: 3 runs in tmux")
 
 
 def main():
