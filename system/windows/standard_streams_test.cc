@@ -1,0 +1,67 @@
+// Redirected standard input and output on Windows, through real pipes: the
+// keys of a redirected input, and the writer of the transcript.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "system/output_buffer.h"
+#include "system/stream_keyboard.h"
+#include "system/transcript_display.h"
+#include "system/windows/pipe_fixture.h"
+
+namespace quarnel {
+namespace {
+
+TEST(WindowsStreamKeyboardTest, BytesOfAPipeAreTheKeysUntilItsWriterHasGone) {
+  TestPipe Pipe;
+  StreamKeyboard Keys(Pipe.ReadDescriptor());
+  EXPECT_EQ(Keys.PollKey(), "") << "nothing waits: no key, and no blocking";
+  EXPECT_FALSE(Keys.Exhausted());
+  Pipe.Send("a\nb");
+  EXPECT_EQ(Keys.PollKey(), "a");
+  EXPECT_EQ(Keys.PollKey(), "\r") << "LF is Return";
+  EXPECT_EQ(Keys.PollKey(), "b");
+  EXPECT_EQ(Keys.PollKey(), "");
+  Pipe.Send("c");
+  Pipe.CloseWriter();
+  EXPECT_FALSE(Keys.Exhausted()) << "what was sent before the end still comes";
+  EXPECT_EQ(Keys.PollKey(), "c");
+  EXPECT_TRUE(Keys.Exhausted());
+  EXPECT_TRUE(Keys.Redirected());
+}
+
+TEST(WindowsOutputBufferTest, KeepsOrderAndStopsWhenTheReaderHasGone) {
+  TestPipe Pipe;
+  {
+    OutputBuffer Out(Pipe.WriteDescriptor(), 8);
+    Out.Write("abc");
+    Out.Write('d');
+    EXPECT_EQ(Pipe.Take(), "") << "buffered until it fills or is flushed";
+    Out.Write("efghijklmnop");  // more than the buffer: straight through, after what was held
+    EXPECT_EQ(Pipe.Take(), "abcdefghijklmnop");
+    Out.Write("q");
+    Out.Flush();
+    EXPECT_EQ(Pipe.Take(), "q");
+    Pipe.CloseReader();
+    Out.Write("lost");
+    Out.Flush();
+    EXPECT_TRUE(Out.Stopped());
+  }
+}
+
+TEST(WindowsOutputBufferTest, TheTranscriptGoesOutAsUtf8) {
+  TestPipe Pipe;
+  {
+    OutputBuffer Out(Pipe.WriteDescriptor());
+    TranscriptDisplay Transcript(Out);
+    Console Screen(Transcript);
+    Screen.PrintLine(" \xEC Caf\x82 \xB0");
+    Screen.Finish();
+  }
+  EXPECT_EQ(Pipe.Take(), " \xE2\x88\x9E Caf\xC3\xA9 \xE2\x96\x91\n");
+}
+
+}  // namespace
+}  // namespace quarnel
