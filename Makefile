@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean bench
+.PHONY: all build run test clean bench windows
 
 all: build
 
@@ -22,6 +22,14 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The Windows program, cross-compiled with MinGW-w64: build-windows/quarnel.exe
+# and its test binary (.ci/windows runs them under Wine).
+WINDOWS_BUILD ?= build-windows
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DQUARNEL_WERROR=ON >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The benchmarks, in a build tree of their own so that `make test` never
 # builds them: the program against its floor on generated file areas

@@ -1,57 +1,22 @@
 // The program's entry: wires the real platform services to one run.
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "console/console.h"
 #include "conversion/conversion_run.h"
 #include "system/break_signal.h"
-#include "system/output_buffer.h"
-#include "system/real_clock.h"
-#include "system/real_file_system.h"
-#include "system/real_process.h"
-#include "system/stream_keyboard.h"
-#include "system/terminal_display.h"
-#include "system/terminal_keyboard.h"
-#include "system/terminal_session.h"
-#include "system/terminal_tone.h"
-#include "system/terminfo_keys.h"
-#include "system/timed_speaker.h"
-#include "system/transcript_display.h"
+#include "system/real_services.h"
 
 namespace {
 
 using namespace quarnel;
 
-// Keys come from the terminal when standard input is one the program may
-// put into key mode, else standard input's bytes are the keys.
-std::unique_ptr<Keyboard> OpenKeyboard() {
-  if (TerminalSession::KeyMode())
-    return std::make_unique<TerminalKeyboard>(STDIN_FILENO, TerminfoKeyBindings(STDIN_FILENO));
-  return std::make_unique<StreamKeyboard>(STDIN_FILENO);
-}
-
 int RunInThisDirectory(int ArgumentCount, char** Arguments) {
-  OutputBuffer StandardOutput(STDOUT_FILENO);
-  const std::unique_ptr<TerminalDisplay> Terminal = TerminalDisplay::Open(STDOUT_FILENO);
-  TranscriptDisplay Transcript(StandardOutput);
-  Display& Screen = Terminal ? static_cast<Display&>(*Terminal) : Transcript;
-  const TerminalSession Session(STDIN_FILENO);
-  const std::unique_ptr<Keyboard> Keys = OpenKeyboard();
-  const bool LinuxConsole = Terminal && TerminalIsLinuxConsole();
-  TimedSpeaker Sound(Terminal ? TimedSpeaker::Sounder([LinuxConsole](int Hertz, double Seconds) {
-    SoundTone(STDOUT_FILENO, LinuxConsole, Hertz, Seconds);
-  })
-                              : TimedSpeaker::Sounder());
-  Console TextConsole(Screen);
-  RealClock Time;
-  RealFileSystem Files(".");
-  RealProcess Host(ArgumentCount, Arguments, StandardOutput);
-  ConversionRun Run(Services{Time, *Keys, Sound, Files, Host, TextConsole});
-  const int Code = Run.Run();
-  if (Terminal) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole);
-  return Code;
+  const std::unique_ptr<RealServices> Real = OpenRealServices(ArgumentCount, Arguments);
+  Console TextConsole(Real->Screen());
+  ConversionRun Run(
+      Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(), TextConsole});
+  return Run.Run();
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The program's own process on Windows. The command tail is what follows the
+// program's name on the command line as it was typed, from the process's own
+// UTF-16 command line, as code page 437 bytes (argv would lose the quotes and
+// pass through the ANSI code page).
+
+#include "system/real_process.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "system/break_signal.h"
+#include "system/windows/cp437_wide.h"
+#include "system/windows/command_tail.h"
+
+namespace quarnel {
+
+RealProcess::RealProcess(int, char**, OutputBuffer& StandardOutput)
+    : Tail_(Cp437TextOf(CommandTailOf(GetCommandLineW()))), StandardOutput_(StandardOutput) {}
+
+void RealProcess::WriteStandardOutput(std::string_view Bytes) {
+  StandardOutput_.Write(Bytes);
+  StandardOutput_.Flush();
+}
+
+int RealProcess::TakeStopSignal() { return BreakSignalWatch::TakeStop(); }
+
+}  // namespace quarnel

@@ -1,0 +1,77 @@
+// The real services on Windows: the console, or the transcript when
+// standard output is redirected; the console's keyboard, or standard input's
+// bytes when it is redirected.
+
+#include "system/real_services.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "system/output_buffer.h"
+#include "system/real_clock.h"
+#include "system/real_process.h"
+#include "system/stream_keyboard.h"
+#include "system/timed_speaker.h"
+#include "system/transcript_display.h"
+#include "system/windows/beep_sounder.h"
+#include "system/windows/console_display.h"
+#include "system/windows/console_keyboard.h"
+#include "system/windows/windows_file_system.h"
+
+namespace quarnel {
+namespace {
+
+constexpr int StandardInput = 0;
+constexpr int StandardOutput = 1;
+
+std::unique_ptr<Keyboard> OpenKeyboard() {
+  if (std::unique_ptr<ConsoleKeyboard> Console = ConsoleKeyboard::Open(GetStdHandle(STD_INPUT_HANDLE)))
+    return Console;
+  return std::make_unique<StreamKeyboard>(StandardInput);
+}
+
+class WindowsServices : public RealServices {
+ public:
+  WindowsServices(int ArgumentCount, char** Arguments)
+      : StandardOutput_(StandardOutput),
+        Console_(ConsoleDisplay::Open(GetStdHandle(STD_OUTPUT_HANDLE))),
+        Transcript_(StandardOutput_),
+        Keys_(OpenKeyboard()),
+        Sound_(SounderFor(Console_ != nullptr)),
+        Files_("."),
+        Host_(ArgumentCount, Arguments, StandardOutput_) {}
+
+  Display& Screen() override { return Console_ ? static_cast<Display&>(*Console_) : Transcript_; }
+  Keyboard& Keys() override { return *Keys_; }
+  Speaker& Sound() override { return Sound_; }
+  Clock& Time() override { return Time_; }
+  FileSystem& Files() override { return Files_; }
+  Process& Host() override { return Host_; }
+
+ private:
+  // Silent, though timed, when standard output is redirected.
+  TimedSpeaker::Sounder SounderFor(bool OnConsole) {
+    if (!OnConsole) return {};
+    Beeper_.emplace();
+    return [this](int Hertz, double Seconds) { Beeper_->Sound(Hertz, Seconds); };
+  }
+
+  OutputBuffer StandardOutput_;
+  const std::unique_ptr<ConsoleDisplay> Console_;
+  TranscriptDisplay Transcript_;
+  const std::unique_ptr<Keyboard> Keys_;
+  std::optional<BeepSounder> Beeper_;
+  TimedSpeaker Sound_;
+  RealClock Time_;
+  WindowsFileSystem Files_;
+  RealProcess Host_;
+};
+
+}  // namespace
+
+std::unique_ptr<RealServices> OpenRealServices(int ArgumentCount, char** Arguments) {
+  return std::make_unique<WindowsServices>(ArgumentCount, Arguments);
+}
+
+}  // namespace quarnel
