@@ -29,8 +29,9 @@ std::array<Coded, 255> MakeCodesByGlyph() {
 std::optional<std::uint8_t> CodeOf(char32_t Point) {
   if (Point >= 32 && Point < 127) return static_cast<std::uint8_t>(Point);
   static const std::array<Coded, 255> Codes = MakeCodesByGlyph();
-  auto Found = std::lower_bound(Codes.begin(), Codes.end(), Point,
-                                [](const Coded& Each, char32_t Wanted) { return Each.Point < Wanted; });
+  auto Found =
+      std::lower_bound(Codes.begin(), Codes.end(), Point,
+                       [](const Coded& Each, char32_t Wanted) { return Each.Point < Wanted; });
   if (Found == Codes.end() || Found->Point != Point) return std::nullopt;
   return Found->Code;
 }

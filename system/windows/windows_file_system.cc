@@ -56,8 +56,9 @@ static_assert(ListedFile != HostRegularFile && ListedDirectory != HostRegularFil
 std::wstring FinalPathOf(HANDLE Handle) {
   std::wstring Path(MAX_PATH, L'\0');
   while (true) {
-    const DWORD Size = GetFinalPathNameByHandleW(Handle, Path.data(), static_cast<DWORD>(Path.size()),
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD Size =
+        GetFinalPathNameByHandleW(Handle, Path.data(), static_cast<DWORD>(Path.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (Size == 0) return {};
     if (Size < Path.size()) {
       Path.resize(Size);
@@ -80,8 +81,8 @@ Identity IdentityOf(const BY_HANDLE_FILE_INFORMATION& Information) {
 
 std::wstring WideFromUtf8(const std::string& Text) {
   if (Text.empty()) return {};
-  const int Size = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
-                                       nullptr, 0);
+  const int Size =
+      MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
   std::wstring Wide(static_cast<std::size_t>(Size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Wide.data(), Size);
   return Wide;
@@ -186,8 +187,8 @@ class WindowsOutputFile : public OutputFile {
     std::size_t Done = 0;
     while (Done < Used_) {
       DWORD Written = 0;
-      const BOOL Wrote =
-          WriteFile(Handle_, Buffer_.get() + Done, static_cast<DWORD>(Used_ - Done), &Written, nullptr);
+      const BOOL Wrote = WriteFile(Handle_, Buffer_.get() + Done, static_cast<DWORD>(Used_ - Done),
+                                   &Written, nullptr);
       if (Wrote && Written > 0) {
         Done += Written;
         continue;
@@ -242,7 +243,8 @@ bool MayEmpty(HANDLE Handle, const std::wstring& HostPath, const SharedState& St
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem(const std::string& HostRoot)
-    : RootHandle_(CreateFileW(WideFromUtf8(HostRoot).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+    : RootHandle_(CreateFileW(WideFromUtf8(HostRoot).c_str(),
+                              FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
       State_(std::make_shared<SharedState>()) {
@@ -289,8 +291,9 @@ WindowsFileSystem::Directory& WindowsFileSystem::DirectoryAt(std::string_view Do
 WindowsFileSystem::Directory& WindowsFileSystem::Enter(const Directory& Parent,
                                                        const HostEntry& Entry) {
   const std::wstring HostPath = HostPathIn(Parent.HostPath, Entry.Name.data());
-  HANDLE Handle = CreateFileW(HostPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                              ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE Handle =
+      CreateFileW(HostPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                  ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Listing, *State_);
   return Listed(Handle);
 }
@@ -379,8 +382,8 @@ std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view N
     RefuseDeviceForWriting(Device);
   const DosFullPath Path(Name);
   const auto [Parent, Entry] = FileEntryAt(Path);
-  const std::wstring HostPath =
-      HostPathIn(Parent.HostPath, Entry.Listed ? std::string_view(Entry.Name.data()) : Path.LastPart());
+  const std::wstring HostPath = HostPathIn(
+      Parent.HostPath, Entry.Listed ? std::string_view(Entry.Name.data()) : Path.LastPart());
   // Opened as it is, never through a reparse point, and not emptied until
   // the checks have passed.
   HANDLE Handle = CreateFileW(HostPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll,

@@ -51,7 +51,9 @@ class WindowsFileSystemTest : public ::testing::Test {
     RemoveAll(Outside_);
   }
 
-  std::wstring HostPath(const std::wstring& Name) const { return L"\\\\?\\" + Root_ + L"\\" + Name; }
+  std::wstring HostPath(const std::wstring& Name) const {
+    return L"\\\\?\\" + Root_ + L"\\" + Name;
+  }
   void WriteHost(const std::wstring& Name, const std::string& Content) {
     WriteAt(HostPath(Name), Content);
   }
@@ -69,11 +71,14 @@ class WindowsFileSystemTest : public ::testing::Test {
     std::string Content;
     char Buffer[4096];
     DWORD Got;
-    while (ReadFile(File, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0) Content.append(Buffer, Got);
+    while (ReadFile(File, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0)
+      Content.append(Buffer, Got);
     CloseHandle(File);
     return Content;
   }
-  std::optional<std::string> ReadHost(const std::wstring& Name) const { return ReadAt(HostPath(Name)); }
+  std::optional<std::string> ReadHost(const std::wstring& Name) const {
+    return ReadAt(HostPath(Name));
+  }
   std::vector<std::wstring> HostNames() const {
     std::vector<std::wstring> Names;
     WIN32_FIND_DATAW Found;
@@ -158,6 +163,7 @@ TEST_F(WindowsFileSystemTest, OutcomesOfOpeningForReading) {
                             {"LONGFILENAME.TXT", FailureCode::BadFileName},
                             {"*.TXT", FailureCode::BadFileName},
                             {"D:README.TXT", FailureCode::DeviceUnavailable},
+                            {"..\\README.TXT", FailureCode::BadFileName},
                             {"SCRN:", FailureCode::BadFileMode},
                             {"lpt1:", FailureCode::BadFileMode},
                             {"PIPE:", FailureCode::FeatureRemoved},
@@ -172,9 +178,9 @@ TEST_F(WindowsFileSystemTest, OutcomesOfOpeningForReading) {
 }
 
 TEST_F(WindowsFileSystemTest, WindowsDeviceNamesAreOrdinaryFiles) {
-  const std::vector<std::wstring> Devices = {L"CON",      L"nul.txt", L"AUX",     L"PRN.DAT",
-                                             L"COM1",     L"com9.x",  L"LPT1",    L"LPT9.TXT",
-                                             L"CONIN$",   L"CONOUT$"};
+  const std::vector<std::wstring> Devices = {L"CON",    L"nul.txt", L"AUX",  L"PRN.DAT",
+                                             L"COM1",   L"com9.x",  L"LPT1", L"LPT9.TXT",
+                                             L"CONIN$", L"CONOUT$"};
   for (const std::wstring& Name : Devices) WriteHost(Name, "file " + Utf8Of(Name));
   WindowsFileSystem Files(Area());
   for (const std::wstring& Name : Devices)
@@ -190,10 +196,10 @@ TEST_F(WindowsFileSystemTest, WindowsDeviceNamesAreOrdinaryFiles) {
 }
 
 TEST_F(WindowsFileSystemTest, Utf16HostNamesAreCodePage437Names) {
-  WriteHost(L"Caf\u00e9.txt", "cafe");             // é is 130
-  WriteHost(L"\u00c9T\u00c9.DOC", "summer");       // É is 144
-  WriteHost(L"\u65e5\u672c.TXT", "no code");       // no code page 437 glyph
-  WriteHost(L"\u03a9.TXT", "omega");               // Ω is 234
+  WriteHost(L"Caf\u00e9.txt", "cafe");        // é is 130
+  WriteHost(L"\u00c9T\u00c9.DOC", "summer");  // É is 144
+  WriteHost(L"\u65e5\u672c.TXT", "no code");  // no code page 437 glyph
+  WriteHost(L"\u03a9.TXT", "omega");          // Ω is 234
   WindowsFileSystem Files(Area());
   EXPECT_EQ(ReadDos(Files, "CAF\x82.TXT"), "cafe");
   EXPECT_EQ(ReadDos(Files, "caf\x82.txt"), "cafe");
@@ -225,12 +231,14 @@ TEST_F(WindowsFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   ASSERT_TRUE(SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(CreateDirectoryW(HostPath(L"filesbbs.err").c_str(), nullptr));
   WindowsFileSystem Files(Area());
-  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }), FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
+            FailureCode::PathFileAccessError);
   SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadHost(L"FILES.BBS"), "old listing");
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),
             FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("NODIR\\FILES.BBS"); }), FailureCode::PathNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("NODIR\\FILES.BBS"); }),
+            FailureCode::PathNotFound);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }), FailureCode::BadFileMode);
 }
 
@@ -273,8 +281,10 @@ TEST_F(WindowsFileSystemTest, NothingAsksForASharingRestriction) {
   HANDLE Exclusive = CreateFileW(HostPath(L"DESCRIPT.ION").c_str(), GENERIC_READ, 0, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(Exclusive, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("DESCRIPT.ION"); }), FailureCode::PermissionDenied);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("DESCRIPT.ION"); }), FailureCode::PermissionDenied);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("DESCRIPT.ION"); }),
+            FailureCode::PermissionDenied);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("DESCRIPT.ION"); }),
+            FailureCode::PermissionDenied);
   CloseHandle(Exclusive);
 }
 
@@ -300,7 +310,8 @@ TEST_F(WindowsFileSystemTest, HardLinkedOutputIsRefusedAndKept) {
   WindowsFileSystem Files(Area());
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),
             FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }), FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
+            FailureCode::PathFileAccessError);
   EXPECT_EQ(ReadHost(L"DESCRIPT.ION"), "the list");
   EXPECT_EQ(ReadHost(L"UPLOAD.ZIP"), "an upload");
 }

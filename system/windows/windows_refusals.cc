@@ -31,8 +31,7 @@ std::optional<HostRefusal> DeviceRefusalOf(unsigned long Error) {
 constexpr unsigned long DiskQuotaExceeded = 1295;
 
 bool IsDiskFull(unsigned long Error) {
-  return Error == ERROR_DISK_FULL || Error == ERROR_HANDLE_DISK_FULL ||
-         Error == DiskQuotaExceeded;
+  return Error == ERROR_DISK_FULL || Error == ERROR_HANDLE_DISK_FULL || Error == DiskQuotaExceeded;
 }
 
 FailureCode StepDefault(HostStep Step) {

@@ -34,7 +34,7 @@ TEST(WindowsRefusals, EachWindowsReasonHasItsCode) {
       {ERROR_TOO_MANY_OPEN_FILES, Listing, {TooManyFiles, None}},
       {ERROR_DISK_FULL, WritingOut, {DiskFull, None}},
       {ERROR_HANDLE_DISK_FULL, WritingOut, {DiskFull, None}},
-      {1295, WritingOut, {DiskFull, None}},  // a disk quota exceeded
+      {1295, WritingOut, {DiskFull, None}},               // a disk quota exceeded
       {ERROR_DISK_FULL, Creating, {TooManyFiles, None}},  // no room for the new entry
       {ERROR_NOT_READY, Opening, {DiskNotReady, 2}},
       {ERROR_NOT_READY, WritingOut, {DiskNotReady, 2}},
