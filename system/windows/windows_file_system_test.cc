@@ -323,6 +323,7 @@ class WineLinkTest : public WindowsFileSystemTest {
     if (!WineHost::RunsUnderWine()) GTEST_SKIP() << "made through Wine's Linux side";
     WindowsFileSystemTest::SetUp();
     OutsideName_ = Utf8Of(Outside_.substr(Outside_.rfind(L'\\') + 1));
+    AreaName_ = Utf8Of(Root_.substr(Root_.rfind(L'\\') + 1));
   }
   // The links go first, so that removing the area never follows one.
   void TearDown() override {
@@ -335,6 +336,7 @@ class WineLinkTest : public WindowsFileSystemTest {
   }
   std::vector<std::wstring> Links_;
   std::string OutsideName_;  // The sibling, as "../" + OutsideName_ reaches it.
+  std::string AreaName_;
 };
 
 TEST_F(WineLinkTest, HostNamesInAnyCaseStandForOneDosFile) {
@@ -366,6 +368,12 @@ TEST_F(WineLinkTest, LinksAreFollowedWhileTheyStayInside) {
   Link("../" + OutsideName_, L"DIROUT");
   Link("/", L"ROOTLINK");
   Link("nowhere", L"DANGLE");
+  Link("LOOP", L"LOOP");
+  Link("/dev/null", L"NULLDEV");
+  Link("../README.TXT", L"SUB\\UP.TXT");
+  Link("LINKIN", L"CHAIN");
+  // Out and back in: what counts is where a link ends.
+  Link("../" + AreaName_ + "/README.TXT", L"ROUND.TXT");
   Link(".", L"A");
   Link(".", L"B");
   WindowsFileSystem Files(Area());
@@ -378,6 +386,11 @@ TEST_F(WineLinkTest, LinksAreFollowedWhileTheyStayInside) {
                             {"SUB\\..\\DIROUT\\SECRET.TXT", FailureCode::PathFileAccessError},
                             {"ROOTLINK\\ETC\\PASSWD", FailureCode::PathFileAccessError},
                             {"DANGLE", FailureCode::FileNotFound},
+                            {"LOOP", FailureCode::FileNotFound},
+                            {"NULLDEV", FailureCode::PathFileAccessError},
+                            {"SUB\\UP.TXT", std::nullopt},
+                            {"CHAIN", std::nullopt},
+                            {"ROUND.TXT", std::nullopt},
                         });
   EXPECT_EQ(ReadDos(Files, "LINKIN"), "inside");
   // Each real directory is listed once, however many paths lead to it.
@@ -394,15 +407,19 @@ TEST_F(WineLinkTest, OutputNeverGoesThroughALink) {
   Link("DESCRIPT.ION", L"FILESBBS.ERR");
   Link("UPLOAD.ZIP", L"FILES.FIX");
   Link("../" + OutsideName_, L"OUT");
+  Link("NEW.TXT", L"INDEX.HTM");
+  Link("/dev/tty", L"INDEX.HTML");
   WindowsFileSystem Files(Area());
   std::unique_ptr<InputFile> List = Files.OpenForReading("DESCRIPT.ION");
-  for (std::string_view Name : {"FILES.BBS", "FILESBBS.ERR", "FILES.FIX", "OUT\\NEW.TXT"})
+  for (std::string_view Name :
+       {"FILES.BBS", "FILESBBS.ERR", "FILES.FIX", "OUT\\NEW.TXT", "INDEX.HTM", "INDEX.HTML"})
     EXPECT_EQ(FailureOf([&] { Files.OpenForWriting(Name); }), FailureCode::PathFileAccessError)
         << Name;
   EXPECT_EQ(ReadAll(*List), "the list");
   EXPECT_EQ(ReadHost(L"UPLOAD.ZIP"), "an upload");
   EXPECT_EQ(ReadAt(L"\\\\?\\" + Outside_ + L"\\VICTIM"), "victim");
   EXPECT_FALSE(ReadAt(L"\\\\?\\" + Outside_ + L"\\NEW.TXT"));
+  EXPECT_FALSE(ReadHost(L"NEW.TXT"));
 }
 
 }  // namespace
