@@ -11,8 +11,10 @@ set(QUARNEL_POSIX_ONLY
   conversion/quarnel_terminal_test.cc
   conversion/security_test.cc
   system/break_signal.cc
+  system/beneath_opener.cc
+  system/beneath_opener_test.cc
   system/break_signal_test.cc
-  system/directory_index.cc
+  system/directory_index_read.cc
   system/directory_index_test.cc
   system/output_buffer.cc
   system/output_buffer_test.cc
@@ -21,6 +23,7 @@ set(QUARNEL_POSIX_ONLY
   system/real_file_system_test.cc
   system/real_process.cc
   system/real_services_posix.cc
+  system/small_disk_fixture.cc
   system/stream_keyboard.cc
   system/stream_keyboard_test.cc
   system/terminal_display.cc

@@ -1,12 +1,7 @@
 #include "system/directory_index.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -28,39 +23,10 @@ DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing) {
   Place(std::move(Made));
 }
 
-std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
-  // fdopendir takes over its descriptor, so it gets a copy of its own.
-  int ListingFd = openat(DirectoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (ListingFd < 0) return std::nullopt;
-  DIR* Directory = fdopendir(ListingFd);
-  if (Directory == nullptr) {
-    int Error = errno;
-    close(ListingFd);
-    errno = Error;
-    return std::nullopt;
-  }
-  std::vector<Entry> Listed;
-  while (true) {
-    errno = 0;
-    const dirent* Next = readdir(Directory);
-    if (Next == nullptr) break;
-    if (std::optional<Entry> Made = MakeEntry(Next->d_name, Next->d_type)) Listed.push_back(*Made);
-  }
-  int Error = errno;
-  closedir(Directory);
-  if (Error != 0) {
-    errno = Error;
-    return std::nullopt;
-  }
-  DirectoryIndex Index;
-  Index.Place(std::move(Listed));
-  return Index;
-}
-
 std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view HostName,
                                                                unsigned char Type) {
   // Its part in lower case opens a lower-case regular file, whatever the part.
-  if (Type == DT_REG && std::none_of(HostName.begin(), HostName.end(), IsUpperCase))
+  if (Type == HostRegularFile && std::none_of(HostName.begin(), HostName.end(), IsUpperCase))
     return std::nullopt;
   Entry Made{};
   if (HostName.size() > Made.Key.size() || !UpperCaseComponent(HostName, Made.Key.data()))
@@ -153,7 +119,7 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   if (At == Entries_.end() || !SameKey(At->Key, Key)) {
     for (std::size_t Index = 0; Index < DosPart.size(); ++Index)
       Host.Name[Index] = LowerCaseBytes[static_cast<unsigned char>(DosPart[Index])];
-    Host.Type = DT_REG;
+    Host.Type = HostRegularFile;
     Host.Listed = false;
     return Host;
   }

@@ -11,13 +11,17 @@
 
 namespace quarnel {
 
+// The type of a regular file as a listing gives it (d_type's DT_REG on
+// POSIX): the one type whose lower-case names the index keeps no entry for.
+inline constexpr unsigned char HostRegularFile = 8;
+
 // The host directory entry that a DOS name part stands for.
 struct HostEntry {
   std::array<char, 13> Name{};  // NUL-terminated, ready for openat.
-  unsigned char Type = 0;       // d_type as listed (DT_REG, DT_DIR, ...).
+  unsigned char Type = 0;       // As listed (on POSIX d_type: DT_REG, DT_DIR, ...).
   // False when the part has no entry of its own in the index: Name is then
-  // the part in lower case and Type DT_REG, for the regular file of that
-  // name if the host has one; only opening it tells whether it does.
+  // the part in lower case and Type HostRegularFile, for the regular file of
+  // that name if the host has one; only opening it tells whether it does.
   bool Listed = true;
 };
 
@@ -50,7 +54,7 @@ class DirectoryIndex {
 
   // Reads the listing of the directory open as DirectoryFd (the descriptor
   // stays open and unmoved). Returns nothing, with errno set, when the
-  // directory cannot be listed.
+  // directory cannot be listed. POSIX only (system/directory_index_read.cc).
   static std::optional<DirectoryIndex> Read(int DirectoryFd);
 
   // The host entry for a DOS part (upper case, as FullDosPath gives it): a

@@ -1,121 +1,408 @@
-// TEMPORARY STAND-IN (see windows_file_system.h).
-
 #include "system/windows/windows_file_system.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <vector>
+
 #include "system/dos_path.h"
-#include "system/windows/cp437_wide.h"
+#include "system/failure.h"
+#include "system/windows/host_names.h"
+#include "system/windows/windows_refusals.h"
 
 namespace quarnel {
+
+struct WindowsFileSystem::SharedState {
+  std::vector<std::string> OpenOutputs;  // Full DOS paths, a few at most.
+  std::multiset<Identity> OpenInputs;    // Files open for reading.
+  DeviceDetails LastDeviceError;
+
+  bool IsOpenForWriting(std::string_view DosPath) const {
+    return std::any_of(OpenOutputs.begin(), OpenOutputs.end(), [&](const std::string& Open) {
+      return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(), DosPath.rend());
+    });
+  }
+  void Forget(const std::string& DosPath) {
+    auto Found = std::find(OpenOutputs.begin(), OpenOutputs.end(), DosPath);
+    if (Found != OpenOutputs.end()) OpenOutputs.erase(Found);
+  }
+};
+
 namespace {
 
-[[noreturn]] void RaiseFor(DWORD Error) {
-  switch (Error) {
-    case ERROR_PATH_NOT_FOUND: Raise(FailureCode::PathNotFound);
-    case ERROR_ACCESS_DENIED: Raise(FailureCode::PathFileAccessError);
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: Raise(FailureCode::PermissionDenied);
-    case ERROR_TOO_MANY_OPEN_FILES: Raise(FailureCode::TooManyFiles);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: Raise(FailureCode::DiskFull);
-    default: Raise(FailureCode::FileNotFound);
+using SharedState = WindowsFileSystem::SharedState;
+using Identity = WindowsFileSystem::Identity;
+
+constexpr std::size_t OutputBufferSize = 64 * 1024;
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The types the index keeps. Neither is HostRegularFile, so the index keeps
+// every host name: a lower-case name is never opened unlisted, where a
+// case-insensitive directory or an 8.3 alias would open another file.
+constexpr unsigned char ListedFile = 1;
+constexpr unsigned char ListedDirectory = 2;
+static_assert(ListedFile != HostRegularFile && ListedDirectory != HostRegularFile);
+
+[[noreturn]] void RaiseRefusal(DWORD Error, HostStep Step, SharedState& State) {
+  const HostRefusal Refusal = RefusalOf(Error, Step);
+  if (Refusal.DeviceError) State.LastDeviceError = DeviceDetails{*Refusal.DeviceError, "C:"};
+  Raise(Refusal.Code);
+}
+
+// The final path of an open handle (\\?\C:\...), empty when it has none.
+std::wstring FinalPathOf(HANDLE Handle) {
+  std::wstring Path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD Size =
+        GetFinalPathNameByHandleW(Handle, Path.data(), static_cast<DWORD>(Path.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (Size == 0) return {};
+    if (Size < Path.size()) {
+      Path.resize(Size);
+      return Path;
+    }
+    Path.resize(Size);
   }
 }
 
-class HostInput : public InputFile {
- public:
-  explicit HostInput(HANDLE File) : File_(File) {}
-  ~HostInput() override { Close(); }
-  std::size_t Read(char* Buffer, std::size_t Size) override {
-    DWORD Done = 0;
-    if (File_ == INVALID_HANDLE_VALUE) return 0;
-    if (!ReadFile(File_, Buffer, static_cast<DWORD>(Size), &Done, nullptr))
-      Raise(FailureCode::DeviceIoError);
-    return Done;
+std::optional<BY_HANDLE_FILE_INFORMATION> InformationOf(HANDLE Handle) {
+  BY_HANDLE_FILE_INFORMATION Information;
+  if (!GetFileInformationByHandle(Handle, &Information)) return std::nullopt;
+  return Information;
+}
+
+Identity IdentityOf(const BY_HANDLE_FILE_INFORMATION& Information) {
+  return {Information.dwVolumeSerialNumber,
+          (std::uint64_t{Information.nFileIndexHigh} << 32) | Information.nFileIndexLow};
+}
+
+std::wstring WideFromUtf8(const std::string& Text) {
+  if (Text.empty()) return {};
+  const int Size =
+      MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
+  std::wstring Wide(static_cast<std::size_t>(Size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Wide.data(), Size);
+  return Wide;
+}
+
+// The \\?\ full path of a host name in a directory.
+std::wstring HostPathIn(const std::wstring& DirectoryPath, std::string_view Cp437Name) {
+  return DirectoryPath + L'\\' + HostNameFromCp437(Cp437Name);
+}
+
+// The listing of the directory open as Handle; nothing, with the error of
+// GetLastError, when it cannot be read.
+std::optional<std::vector<std::pair<std::string, unsigned char>>> ListingOf(HANDLE Handle) {
+  std::vector<std::pair<std::string, unsigned char>> Names;
+  std::vector<std::uint64_t> Aligned(8 * 1024);  // 64 KiB, aligned for the records.
+  char* Buffer = reinterpret_cast<char*>(Aligned.data());
+  const DWORD Size = static_cast<DWORD>(Aligned.size() * sizeof(std::uint64_t));
+  FILE_INFO_BY_HANDLE_CLASS Class = FileIdBothDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(Handle, Class, Buffer, Size)) {
+    Class = FileIdBothDirectoryInfo;
+    for (std::size_t At = 0;;) {
+      const auto* Each = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(Buffer + At);
+      const std::wstring_view Name(Each->FileName, Each->FileNameLength / sizeof(WCHAR));
+      if (Name != L"." && Name != L"..")
+        if (std::optional<std::string> Bytes = Cp437FromHostName(Name))
+          Names.emplace_back(std::move(*Bytes), (Each->FileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                                                    ? ListedDirectory
+                                                    : ListedFile);
+      if (Each->NextEntryOffset == 0) break;
+      At += Each->NextEntryOffset;
+    }
   }
+  if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
+  return Names;
+}
+
+class WindowsInputFile : public InputFile {
+ public:
+  WindowsInputFile(HANDLE Handle, Identity Id, std::shared_ptr<SharedState> State)
+      : Handle_(Handle), Id_(Id), State_(std::move(State)) {
+    State_->OpenInputs.insert(Id_);
+  }
+  ~WindowsInputFile() override { Close(); }
+
+  std::size_t Read(char* Buffer, std::size_t Size) override {
+    DWORD Got = 0;
+    const DWORD Asked = static_cast<DWORD>(std::min<std::size_t>(Size, 1u << 30));
+    if (!ReadFile(Handle_, Buffer, Asked, &Got, nullptr))
+      RaiseRefusal(GetLastError(), HostStep::Reading, *State_);
+    return Got;
+  }
+
   void Close() override {
-    if (File_ != INVALID_HANDLE_VALUE) CloseHandle(File_);
-    File_ = INVALID_HANDLE_VALUE;
+    if (Handle_ == INVALID_HANDLE_VALUE) return;
+    CloseHandle(Handle_);
+    Handle_ = INVALID_HANDLE_VALUE;
+    State_->OpenInputs.erase(State_->OpenInputs.find(Id_));
   }
 
  private:
-  HANDLE File_;
+  HANDLE Handle_;
+  Identity Id_;
+  std::shared_ptr<SharedState> State_;
 };
 
-class HostOutput : public OutputFile {
+class WindowsOutputFile : public OutputFile {
  public:
-  explicit HostOutput(HANDLE File) : File_(File) {}
-  ~HostOutput() override {
-    if (File_ != INVALID_HANDLE_VALUE) CloseHandle(File_);
+  WindowsOutputFile(HANDLE Handle, std::shared_ptr<SharedState> State, std::string DosPath)
+      : Handle_(Handle),
+        State_(std::move(State)),
+        DosPath_(std::move(DosPath)),
+        Buffer_(std::make_unique_for_overwrite<char[]>(OutputBufferSize)) {}
+  // Dropping an unclosed file closes it without writing out its buffer.
+  ~WindowsOutputFile() override {
+    if (Handle_ != INVALID_HANDLE_VALUE) Release();
   }
+
   void Write(std::string_view Bytes) override {
-    Buffer_.append(Bytes);
-    if (Buffer_.size() >= 64 * 1024) WriteOut();
+    while (!Bytes.empty()) {
+      const std::size_t Taken = std::min(Bytes.size(), OutputBufferSize - Used_);
+      std::memcpy(Buffer_.get() + Used_, Bytes.data(), Taken);
+      Used_ += Taken;
+      Bytes.remove_prefix(Taken);
+      if (Used_ == OutputBufferSize) WriteOut();
+    }
   }
+
   void Close() override {
-    if (File_ == INVALID_HANDLE_VALUE) return;
-    const HANDLE File = File_;
+    if (Handle_ == INVALID_HANDLE_VALUE) return;
     try {
       WriteOut();
-    } catch (...) {
-      CloseHandle(File);
-      File_ = INVALID_HANDLE_VALUE;
+    } catch (const Failure&) {
+      Release();
       throw;
     }
-    CloseHandle(File);
-    File_ = INVALID_HANDLE_VALUE;
+    if (DWORD Error = Release(); Error != 0) RaiseRefusal(Error, HostStep::WritingOut, *State_);
   }
 
  private:
+  // Whatever cannot be written is dropped, so it cannot fail a second time.
   void WriteOut() {
-    const std::string Pending = std::move(Buffer_);
-    Buffer_.clear();
-    DWORD Done = 0;
-    if (!WriteFile(File_, Pending.data(), static_cast<DWORD>(Pending.size()), &Done, nullptr))
-      RaiseFor(GetLastError());
-    if (Done < Pending.size()) Raise(FailureCode::DiskFull);
+    std::size_t Done = 0;
+    while (Done < Used_) {
+      DWORD Written = 0;
+      const BOOL Wrote = WriteFile(Handle_, Buffer_.get() + Done, static_cast<DWORD>(Used_ - Done),
+                                   &Written, nullptr);
+      if (Wrote && Written > 0) {
+        Done += Written;
+        continue;
+      }
+      const DWORD Error = Wrote ? ERROR_DISK_FULL : GetLastError();
+      Used_ = 0;
+      RaiseRefusal(Error, HostStep::WritingOut, *State_);
+    }
+    Used_ = 0;
   }
 
-  HANDLE File_;
-  std::string Buffer_;
+  // Closes the handle; the error of a failed CloseHandle, else 0.
+  DWORD Release() {
+    const DWORD Error = CloseHandle(Handle_) ? 0 : GetLastError();
+    Handle_ = INVALID_HANDLE_VALUE;
+    State_->Forget(DosPath_);
+    return Error;
+  }
+
+  HANDLE Handle_;
+  std::shared_ptr<SharedState> State_;
+  std::string DosPath_;
+  std::unique_ptr<char[]> Buffer_;
+  std::size_t Used_ = 0;
 };
+
+// The parts of a directory's full DOS path after "C:": "C:\A\B" gives A, B.
+std::vector<std::string_view> PartsOf(std::string_view DosPath) {
+  std::vector<std::string_view> Parts;
+  DosPath.remove_prefix(2);
+  while (!DosPath.empty()) {
+    DosPath.remove_prefix(1);  // The backslash.
+    const std::size_t End = std::min(DosPath.find('\\'), DosPath.size());
+    Parts.push_back(DosPath.substr(0, End));
+    DosPath.remove_prefix(End);
+  }
+  return Parts;
+}
+
+// Whether an existing output may be emptied: a plain file of one name, not
+// one the program reads, reached under the very path asked for (so through
+// no link), without the read-only attribute.
+bool MayEmpty(HANDLE Handle, const std::wstring& HostPath, const SharedState& State) {
+  const std::optional<BY_HANDLE_FILE_INFORMATION> Information = InformationOf(Handle);
+  if (!Information) return false;
+  constexpr DWORD Refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY |
+                            FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  return (Information->dwFileAttributes & Refused) == 0 && Information->nNumberOfLinks <= 1 &&
+         State.OpenInputs.count(IdentityOf(*Information)) == 0 && FinalPathOf(Handle) == HostPath;
+}
 
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem(const std::string& HostRoot)
-    : Root_(HostRoot.begin(), HostRoot.end()) {}
+    : RootHandle_(CreateFileW(WideFromUtf8(HostRoot).c_str(),
+                              FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
+      State_(std::make_shared<SharedState>()) {
+  if (RootHandle_ != INVALID_HANDLE_VALUE) RootPath_ = FinalPathOf(RootHandle_);
+}
 
-std::wstring WindowsFileSystem::HostPathOf(std::string_view Name) const {
+WindowsFileSystem::~WindowsFileSystem() {
+  if (RootHandle_ != INVALID_HANDLE_VALUE) CloseHandle(RootHandle_);
+}
+
+const DeviceDetails& WindowsFileSystem::LastDeviceError() const { return State_->LastDeviceError; }
+
+bool WindowsFileSystem::IsBeneathRoot(std::wstring_view FinalPath) const {
+  return !RootPath_.empty() && FinalPath.size() > RootPath_.size() &&
+         FinalPath.starts_with(RootPath_) && FinalPath[RootPath_.size()] == L'\\';
+}
+
+WindowsFileSystem::Directory& WindowsFileSystem::RootDirectory() {
+  if (Root_ != nullptr) return *Root_;
+  if (RootHandle_ == INVALID_HANDLE_VALUE || RootPath_.empty()) Raise(FailureCode::PathNotFound);
+  // A handle of its own, as Listed takes over the one it is given.
+  HANDLE Copy;
+  if (!DuplicateHandle(GetCurrentProcess(), RootHandle_, GetCurrentProcess(), &Copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    RaiseRefusal(GetLastError(), HostStep::Listing, *State_);
+  Root_ = &Listed(Copy);
+  return *Root_;
+}
+
+WindowsFileSystem::Directory& WindowsFileSystem::DirectoryAt(std::string_view DosPath) {
+  if (DosPath.size() == 2) return RootDirectory();  // "C:"
+  if (Last_ != nullptr && DosPath == LastDosPath_) return *Last_;
+  Directory* Current = &RootDirectory();
+  for (std::string_view Part : PartsOf(DosPath)) {
+    const HostEntry Entry = Current->Index.Find(Part);
+    if (!Entry.Listed || Entry.Type != ListedDirectory) Raise(FailureCode::PathNotFound);
+    Current = &Enter(*Current, Entry);
+  }
+  LastDosPath_ = DosPath;
+  Last_ = Current;
+  return *Current;
+}
+
+WindowsFileSystem::Directory& WindowsFileSystem::Enter(const Directory& Parent,
+                                                       const HostEntry& Entry) {
+  const std::wstring HostPath = HostPathIn(Parent.HostPath, Entry.Name.data());
+  HANDLE Handle =
+      CreateFileW(HostPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                  ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Listing, *State_);
+  return Listed(Handle);
+}
+
+WindowsFileSystem::Directory& WindowsFileSystem::Listed(void* Handle) {
+  struct Closing {
+    HANDLE Handle;
+    ~Closing() { CloseHandle(Handle); }
+  } Guard{Handle};
+  const std::wstring FinalPath = FinalPathOf(Handle);
+  if (FinalPath != RootPath_ && !IsBeneathRoot(FinalPath)) Raise(FailureCode::PathFileAccessError);
+  const std::optional<BY_HANDLE_FILE_INFORMATION> Information = InformationOf(Handle);
+  if (!Information) RaiseRefusal(GetLastError(), HostStep::Listing, *State_);
+  std::unique_ptr<Directory>& Slot = Directories_[IdentityOf(*Information)];
+  if (Slot) return *Slot;
+  const auto Names = ListingOf(Handle);
+  if (!Names) {
+    const DWORD Error = GetLastError();
+    Directories_.erase(IdentityOf(*Information));
+    RaiseRefusal(Error, HostStep::Listing, *State_);
+  }
+  std::vector<ListedName> Listing;
+  Listing.reserve(Names->size());
+  for (const auto& [Name, Type] : *Names) Listing.push_back({Name, Type});
+  Slot = std::make_unique<Directory>(Directory{FinalPath, DirectoryIndex(Listing)});
+  ++DirectoryReads_;
+  return *Slot;
+}
+
+std::pair<WindowsFileSystem::Directory&, HostEntry> WindowsFileSystem::FileEntryAt(
+    const DosFullPath& Path) {
+  Directory& Parent = DirectoryAt(Path.Directory());
+  const std::string_view Part = Path.LastPart();
+  if (Part.empty()) Raise(FailureCode::PathFileAccessError);  // The root.
+  const HostEntry Entry = Parent.Index.Find(Part);
+  if (Entry.Listed && Entry.Type == ListedDirectory) Raise(FailureCode::PathFileAccessError);
+  return {Parent, Entry};
+}
+
+void* WindowsFileSystem::OpenHostFile(std::string_view Name) {
   const DosFullPath Path(Name);
-  std::wstring Host = Root_;
-  for (const char Byte : Path.View().substr(2))
-    Host += Cp437WideGlyph(static_cast<std::uint8_t>(Byte));
-  return Host;
+  if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
+  const auto [Parent, Entry] = FileEntryAt(Path);
+  if (!Entry.Listed) return nullptr;
+  HANDLE Handle = CreateFileW(HostPathIn(Parent.HostPath, Entry.Name.data()).c_str(), GENERIC_READ,
+                              ShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) {
+    const DWORD Error = GetLastError();
+    if (Error == ERROR_FILE_NOT_FOUND) return nullptr;
+    RaiseRefusal(Error, HostStep::Opening, *State_);
+  }
+  if (!IsBeneathRoot(FinalPathOf(Handle))) {
+    CloseHandle(Handle);
+    Raise(FailureCode::PathFileAccessError);
+  }
+  return Handle;
 }
 
 std::unique_ptr<InputFile> WindowsFileSystem::OpenIfPresent(std::string_view Name) {
-  if (const DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
+  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
-  const HANDLE File = CreateFileW(HostPathOf(Name).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (File == INVALID_HANDLE_VALUE) {
+  HANDLE Handle = OpenHostFile(Name);
+  if (Handle == nullptr) return nullptr;
+  const std::optional<BY_HANDLE_FILE_INFORMATION> Information = InformationOf(Handle);
+  if (!Information) {
     const DWORD Error = GetLastError();
-    if (Error == ERROR_FILE_NOT_FOUND) return nullptr;
-    RaiseFor(Error);
+    CloseHandle(Handle);
+    RaiseRefusal(Error, HostStep::Opening, *State_);
   }
-  return std::make_unique<HostInput>(File);
+  return std::make_unique<WindowsInputFile>(Handle, IdentityOf(*Information), State_);
+}
+
+bool WindowsFileSystem::ProbeIfPresent(std::string_view Name) {
+  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None) {
+    OpenDeviceForReading(Device)->Close();
+    return true;
+  }
+  HANDLE Handle = OpenHostFile(Name);
+  if (Handle == nullptr) return false;
+  CloseHandle(Handle);
+  return true;
 }
 
 std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view Name) {
-  if (const DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
+  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);
-  const HANDLE File = CreateFileW(HostPathOf(Name).c_str(), GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (File == INVALID_HANDLE_VALUE) RaiseFor(GetLastError());
-  return std::make_unique<HostOutput>(File);
+  const DosFullPath Path(Name);
+  const auto [Parent, Entry] = FileEntryAt(Path);
+  const std::wstring HostPath = HostPathIn(
+      Parent.HostPath, Entry.Listed ? std::string_view(Entry.Name.data()) : Path.LastPart());
+  // Opened as it is, never through a reparse point, and not emptied until
+  // the checks have passed.
+  HANDLE Handle = CreateFileW(HostPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll,
+                              nullptr, Entry.Listed ? OPEN_EXISTING : CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Creating, *State_);
+  if (!Entry.Listed) Parent.Index.Add(Path.LastPart(), ListedFile);
+  if (!MayEmpty(Handle, HostPath, *State_)) {
+    CloseHandle(Handle);
+    Raise(FailureCode::PathFileAccessError);
+  }
+  FILE_END_OF_FILE_INFO Empty{};
+  if (!SetFileInformationByHandle(Handle, FileEndOfFileInfo, &Empty, sizeof Empty)) {
+    const DWORD Error = GetLastError();
+    CloseHandle(Handle);
+    RaiseRefusal(Error, HostStep::Creating, *State_);
+  }
+  State_->OpenOutputs.emplace_back(Path.View());
+  return std::make_unique<WindowsOutputFile>(Handle, State_, std::string(Path.View()));
 }
 
 }  // namespace quarnel
