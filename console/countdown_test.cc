@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -210,10 +211,10 @@ TEST_F(CountdownTest, BringsTheScreenUpToDateBeforeEachWait) {
 // little more, since a sleeper wakes late.
 class SleepingHost : public Clock, public FakeKeyboard {
  public:
-  explicit SleepingHost(long StartMicroseconds) : Microseconds_(StartMicroseconds) {}
+  explicit SleepingHost(std::int64_t StartMicroseconds) : Microseconds_(StartMicroseconds) {}
   LocalTime Now() override {
     LocalTime Reading;
-    const long Hundredths = Microseconds_ / 10000;
+    const std::int64_t Hundredths = Microseconds_ / 10000;
     Reading.Hundredths = static_cast<int>(Hundredths % 100);
     Reading.Second = static_cast<int>(Hundredths / 100 % 60);
     Reading.Minute = static_cast<int>(Hundredths / 6000 % 60);
@@ -223,12 +224,12 @@ class SleepingHost : public Clock, public FakeKeyboard {
   }
   void AwaitKey(double MaxSeconds) override {
     FakeKeyboard::AwaitKey(MaxSeconds);
-    constexpr long WakesLate = 300;
-    Microseconds_ += static_cast<long>(std::ceil(MaxSeconds * 1000)) * 1000 + WakesLate;
+    constexpr std::int64_t WakesLate = 300;
+    Microseconds_ += static_cast<std::int64_t>(std::ceil(MaxSeconds * 1000)) * 1000 + WakesLate;
   }
 
  private:
-  long Microseconds_;
+  std::int64_t Microseconds_;
 };
 
 // A figure for every second of the minute, however the start lies within
@@ -236,8 +237,8 @@ class SleepingHost : public Clock, public FakeKeyboard {
 TEST(CountdownOnTime, EveryFigureComesAndTheWaitIsOnePerFigure) {
   std::vector<int> FullMinute;
   for (int Figure = 60; Figure >= 1; --Figure) FullMinute.push_back(Figure);
-  const long Microseconds = 14L * 3600 * 1000000;
-  for (const long Into : {0L, 2500L, 5000L, 9990L}) {
+  const std::int64_t Microseconds = std::int64_t{14} * 3600 * 1000000;
+  for (const std::int64_t Into : {0, 2500, 5000, 9990}) {
     SCOPED_TRACE(std::to_string(Into) + " us into the hundredth");
     SleepingHost Host(Microseconds + Into);
     RunClock Time(Host);

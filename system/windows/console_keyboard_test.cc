@@ -29,6 +29,9 @@ class ConsoleKeyboardTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!Console.Usable()) GTEST_SKIP() << "no console to be had";
+    // Whatever the terminal sent before the test (an answer to a query, a
+    // key typed at the start) is not the test's.
+    FlushConsoleInputBuffer(Console.Input);
     Keys = ConsoleKeyboard::Open(Console.Input);
     ASSERT_NE(Keys, nullptr);
   }
