@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -494,6 +495,88 @@ TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
   }
 }
 
+bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
+  for (int Tries = 0; Tries < 500; ++Tries) {
+    if (Has(Running.OutputSoFar(), Part)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// How many bytes the process has read so far, by the kernel's count.
+long long BytesRead(pid_t Pid) {
+  std::ifstream Io("/proc/" + std::to_string(Pid) + "/io");
+  std::string Name;
+  long long Value = 0;
+  while (Io >> Name >> Value)
+    if (Name == "rchar:") return Value;
+  return 0;
+}
+
+// A stop signal is answered wherever the program waits or works without a
+// record boundary in sight: skipping a 2 GB run of NUL bytes that holds no
+// line end (a sparse DESCRIPT.ION), and writing its transcript to a pipe
+// that nobody reads. The end is the one of a stop at a record boundary: the
+// files closed, nothing more written, the program ended by the signal.
+TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
+  const std::string List = LongList(20000, 0, false);
+  const struct {
+    const char* Name;
+    bool SparseList;  // else List, and standard output is never read
+    int Signal;
+  } Cases[] = {
+      {"skipping NULs", true, SIGTERM},
+      {"skipping NULs", true, SIGHUP},
+      {"a full pipe", false, SIGTERM},
+      {"a full pipe", false, SIGHUP},
+  };
+  const std::string Full = UndisturbedRun(List).Listing;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Name) + ", " + strsignal(Case.Signal));
+    TemporaryArea Area;
+    Area.Write("a.txt", "");
+    GuardedRun How = GuardedRun().Within(std::chrono::seconds(60));
+    if (Case.SparseList) {
+      Area.Write("DESCRIPT.ION", "");
+      ASSERT_EQ(truncate((Area / "DESCRIPT.ION").c_str(), off_t{2} << 30), 0);
+    } else {
+      Area.Write("DESCRIPT.ION", List);
+      How.OutputNeverRead();
+    }
+    RunningQuarnel Running(Area.Path(), How);
+    if (Case.SparseList) {
+      for (int Tries = 0; Tries < 1000 && BytesRead(Running.Pid()) < (1 << 24); ++Tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_GE(BytesRead(Running.Pid()), 1 << 24) << "the program reads the NULs";
+    } else {
+      for (int Tries = 0; Tries < 1000 && !Running.OutputPipeFull(); ++Tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(Running.OutputPipeFull()) << "the transcript fills the pipe";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the loop
+    const auto Sent = std::chrono::steady_clock::now();
+    Running.Signal(Case.Signal);
+    const GuardedResult Result = Running.Finish();
+    const auto Latency = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - Sent);
+    ASSERT_FALSE(Result.TimedOut) << "the signal was not answered";
+    // Generous: the end comes in milliseconds, even on a loaded machine.
+    EXPECT_LT(Latency, std::chrono::seconds(1));
+    RecordProperty(std::string("StopMilliseconds") + (Case.SparseList ? "Nul" : "Pipe"),
+                   static_cast<int>(Latency.count()));
+    EXPECT_EQ(Result.Signal, Case.Signal) << Result.Describe();
+    const std::string Listing = Area.Read("FILES.BBS");
+    if (Case.SparseList) {
+      EXPECT_EQ(Listing, "") << "no line was read";
+    } else {
+      EXPECT_TRUE(IsPrefix(Listing, Full)) << "the lines before the stop are on disk";
+      EXPECT_TRUE(Listing.ends_with("wrap once\r\n")) << "and they end at a record's end";
+      EXPECT_LT(Listing.size(), Full.size()) << "the run did not go on to its end";
+    }
+    EXPECT_EQ(Area.Read("FILESBBS.ERR"), "");
+  }
+}
+
 TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
   if (BuiltWithAddressSanitizer())
     GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
@@ -538,14 +621,6 @@ bool InLineMode(int TerminalFd) {
   termios Modes{};
   return tcgetattr(TerminalFd, &Modes) == 0 && (Modes.c_lflag & ICANON) != 0 &&
          (Modes.c_lflag & ECHO) != 0;
-}
-
-bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
-  for (int Tries = 0; Tries < 500; ++Tries) {
-    if (Has(Running.OutputSoFar(), Part)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
 }
 
 TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {

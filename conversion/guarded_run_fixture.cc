@@ -144,7 +144,12 @@ RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& H
     OutputFd_ = Output[0];
     ErrorFd_ = Error[0];
   }
-  fcntl(OutputFd_, F_SETFL, O_NONBLOCK);
+  if (How.OutputUnread) {  // kept open, never read
+    UnreadFd_ = OutputFd_;
+    OutputFd_ = -1;
+    OutputEnded_ = true;
+  }
+  if (OutputFd_ >= 0) fcntl(OutputFd_, F_SETFL, O_NONBLOCK);
   if (ErrorFd_ >= 0) fcntl(ErrorFd_, F_SETFL, O_NONBLOCK);
   ErrorEnded_ = ErrorFd_ < 0;
 }
@@ -157,6 +162,15 @@ RunningQuarnel::~RunningQuarnel() {
   }
   if (OutputFd_ >= 0) close(OutputFd_);
   if (ErrorFd_ >= 0) close(ErrorFd_);
+  if (UnreadFd_ >= 0) close(UnreadFd_);
+}
+
+bool RunningQuarnel::OutputPipeFull() const {
+  int Unread = 0;
+  const int Capacity = fcntl(UnreadFd_, F_GETPIPE_SZ);
+  // Less than a page free: the pipe takes whole pages, and the program's
+  // writes are larger.
+  return Capacity > 0 && ioctl(UnreadFd_, FIONREAD, &Unread) == 0 && Unread > Capacity - 4096;
 }
 
 void RunningQuarnel::Signal(int Number) const { kill(Pid_, Number); }

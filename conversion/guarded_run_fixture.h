@@ -30,6 +30,9 @@ struct GuardedRun {
   // Standard input, output and error on a new pseudo-terminal of 80 x 25
   // (the binary's controlling terminal); Output then is what the terminal got.
   bool Terminal = false;
+  // Standard output a pipe that nobody reads: once it is full, every write
+  // of the program waits.
+  bool OutputUnread = false;
   std::chrono::milliseconds TimeLimit{30000};
 
   // For building one in an expression: GuardedRun().As(NobodyId).Within(...).
@@ -45,6 +48,7 @@ struct GuardedRun {
     return Wrapper = std::move(Program), *this;
   }
   GuardedRun& OnTerminal() { return Terminal = true, *this; }
+  GuardedRun& OutputNeverRead() { return OutputUnread = true, *this; }
   GuardedRun& Within(std::chrono::milliseconds Limit) { return TimeLimit = Limit, *this; }
   GuardedRun& WithArguments(std::vector<std::string> Words) {
     return Arguments = std::move(Words), *this;
@@ -79,6 +83,9 @@ class RunningQuarnel {
   void Type(const std::string& Keys) const;
   // The terminal's master side, open until this is destroyed.
   int TerminalFd() const { return Terminal_ ? OutputFd_ : -1; }
+  // With GuardedRun::OutputUnread: whether the pipe of its standard output
+  // is full, so that its next write waits.
+  bool OutputPipeFull() const;
   // Takes what it has written so far, without waiting.
   const std::string& OutputSoFar();
   // Waits until it ends or the time limit has passed (then kills it).
@@ -91,6 +98,7 @@ class RunningQuarnel {
   pid_t Pid_ = -1;
   int OutputFd_ = -1;
   int ErrorFd_ = -1;
+  int UnreadFd_ = -1;
   bool Terminal_ = false;
   bool OutputEnded_ = false;
   bool ErrorEnded_ = false;

@@ -67,6 +67,7 @@ void ConversionRun::Conversion() {
   CheckBreak();
   DescriptIon_ = With_.Files.OpenForReading("DESCRIPT.ION");
   Reader_.emplace(*DescriptIon_);
+  Reader_->LookForStopsWith([this] { CheckBreak(); });
   CheckBreak();
   FilesBbs_ = With_.Files.OpenForWriting("FILES.BBS");
   CheckBreak();

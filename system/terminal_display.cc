@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "system/break_signal.h"
 #include "system/cp437.h"
 #include "system/terminal_session.h"
 
@@ -393,6 +394,7 @@ void TerminalDisplay::Send() {
       Bytes += Done;
       Left -= static_cast<std::size_t>(Done);
     } else if (Done < 0 && errno == EINTR) {
+      if (BreakSignalWatch::Stopping()) break;  // a terminal that takes nothing must not hold a stop
       continue;
     } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd Wait{Fd_, POLLOUT, 0};
