@@ -577,6 +577,9 @@ TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
   }
 }
 
+// Every limit from where the loader gives up to 64 MB, in steps of 64 KB.
+// Once the program's own code runs, it ends as itself: 0, 1, or 255 with
+// its report, never killed by the runtime or silent.
 TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
   if (BuiltWithAddressSanitizer())
     GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
@@ -584,26 +587,31 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
   const std::string List =
       LongList(200) + "a.txt " + std::string(32000, 'x') + "\r\n" + LongList(200, 200);
   const Outputs Full = UndisturbedRun(List);
+  int NotStarted = 0;
   int Normal = 0;
   int Refused = 0;
-  for (rlim_t Kilobytes = 4096; Kilobytes <= 65536; Kilobytes += Kilobytes < 12288 ? 64 : 8192) {
+  for (rlim_t Kilobytes = 2048; Kilobytes <= 65536; Kilobytes += 64) {
     SCOPED_TRACE(std::to_string(Kilobytes) + " KB of address space");
     TemporaryArea Area;
     Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
     const GuardedResult Result =
         RunGuarded(Area.Path(), GuardedRun().Limit(RLIMIT_AS, Kilobytes * 1024));
-    // Below what the loader and the C++ runtime need, the program's code
-    // never runs: nothing is written.
-    const bool NotStarted =
-        (Result.ExitCode == 127 && Has(Result.Errors, "error while loading shared libraries")) ||
-        (Result.Signal == SIGABRT &&
-         Has(Result.Errors, "terminate called without an active exception"));
-    if (NotStarted) {
-      EXPECT_FALSE(Area.Exists("FILES.BBS"));
+    // Below what the loader needs, the program's code never runs: whatever
+    // the loader says, nothing is printed and the area is as it was. An end
+    // of the program's own always prints something, and an abort comes from
+    // the C++ runtime, which only the program's code reaches.
+    if (Result.Output.empty() && !Area.Exists("FILES.BBS") && !Area.Exists("FILESBBS.ERR") &&
+        Area.Read("DESCRIPT.ION") == List) {
+      EXPECT_FALSE(Result.EndedAsProgram()) << "ended silently: " << Result.Describe();
+      EXPECT_NE(Result.Signal, SIGABRT) << "the runtime gave up: " << Result.Describe();
+      ++NotStarted;
       continue;
     }
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
+    if (Result.ExitCode == 255) {
+      EXPECT_TRUE(Has(Result.Output, " of module QUARNEL  at address ")) << Result.Describe();
+    }
     if (Result.ExitCode == 0) {
       ++Normal;
       EXPECT_EQ(Area.Read("FILES.BBS"), Full.Listing);
@@ -612,7 +620,10 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
       EXPECT_TRUE(IsPrefix(Area.Read("FILES.BBS"), Full.Listing));
     }
   }
+  EXPECT_GT(NotStarted, 0) << "the sweep begins below what the loader needs";
   EXPECT_GT(Normal, 0) << "enough memory for a whole run at the top of the range";
+  RecordProperty("RunsNotStarted", NotStarted);
+  RecordProperty("RunsCompleted", Normal);
   RecordProperty("RunsRefusedForMemory", Refused);
 }
 

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <memory>
 
 #include "console/console.h"
 #include "conversion/conversion_run.h"
+#include "conversion/failure_codes.h"
 #include "system/break_signal.h"
+#include "system/memory_reserve.h"
 #include "system/output_buffer.h"
 #include "system/real_clock.h"
 #include "system/real_file_system.h"
@@ -30,6 +33,28 @@ std::unique_ptr<Keyboard> OpenKeyboard() {
   if (TerminalSession::KeyMode())
     return std::make_unique<TerminalKeyboard>(STDIN_FILENO, TerminfoKeyBindings(STDIN_FILENO));
   return std::make_unique<StreamKeyboard>(STDIN_FILENO);
+}
+
+// The report for memory that ran out before the run could report it itself
+// (setting up its buffers and services, at the start-up): formed before
+// anything can fail, and written without asking for memory.
+PlainReportLine OutOfMemoryAtStartUp;
+
+void WriteOutOfMemoryReport() {
+  const std::string_view Line = OutOfMemoryAtStartUp.View();
+  std::size_t Done = 0;
+  while (Done < Line.size()) {
+    const ssize_t Written = ::write(STDOUT_FILENO, Line.data() + Done, Line.size() - Done);
+    if (Written <= 0) return;
+    Done += static_cast<std::size_t>(Written);
+  }
+}
+
+// The last resort, should the runtime ever give up on an exception: the
+// program still ends as itself.
+[[noreturn]] void EndWithTheReport() {
+  WriteOutOfMemoryReport();
+  _exit(ExitCode::PlainFailureReport);
 }
 
 int RunInThisDirectory(int ArgumentCount, char** Arguments) {
@@ -57,12 +82,16 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
 }  // namespace
 
 int main(int ArgumentCount, char** Arguments) {
+  OutOfMemoryAtStartUp = PlainFailureReportLine(FailureCode::OutOfStringSpace, Location::StartUp);
+  std::set_terminate(EndWithTheReport);
+  const MemoryReserve Reserve(64 * 1024);
   int Code = 0;
   {
     const BreakSignalWatch Signals;
     try {
       Code = RunInThisDirectory(ArgumentCount, Arguments);
-    } catch (...) {  // the run handles its own failures; this is the last resort
+    } catch (...) {  // the run handles its own failures; only memory can run out before it can
+      WriteOutOfMemoryReport();
       Code = ExitCode::PlainFailureReport;
     }
   }
