@@ -19,7 +19,9 @@ namespace quarnel {
 struct GuardedRun {
   std::vector<std::string> Arguments{"/Q"};
   std::string StandardInput = "/dev/null";
-  // Run as this user and group (only when the tests run as root).
+  // Run as this user and group (only when the tests run as root), from a
+  // copy of the program in a directory of its own that the user can reach
+  // wherever the build tree lies.
   std::optional<uid_t> User;
   std::vector<std::pair<int, rlim_t>> Limits;  // resource, soft and hard limit
   std::optional<mode_t> Umask;
@@ -95,6 +97,7 @@ class RunningQuarnel {
   void Drain(int TimeoutMilliseconds);
   bool Draining() const { return !OutputEnded_ || !ErrorEnded_; }
 
+  std::string CopyDirectory_;  // of the program's copy, removed at the end
   pid_t Pid_ = -1;
   int OutputFd_ = -1;
   int ErrorFd_ = -1;
