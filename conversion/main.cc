@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "conversion/command_line_query.h"
 #include "conversion/conversion_run.h"
 #include "conversion/failure_codes.h"
 #include "system/break_signal.h"
@@ -89,6 +90,12 @@ int main(int ArgumentCount, char** Arguments) {
   {
     const BreakSignalWatch Signals;
     try {
+      // A question is answered before anything else: no screen, no file.
+      const std::string_view Answer = AnswerToQuery(RealProcess::TailOf(ArgumentCount, Arguments));
+      if (!Answer.empty()) {
+        OutputBuffer(STDOUT_FILENO).Write(Answer);
+        return ExitCode::Success;
+      }
       Code = RunInThisDirectory(ArgumentCount, Arguments);
     } catch (...) {  // the run handles its own failures; only memory can run out before it can
       WriteOutOfMemoryReport();
