@@ -394,7 +394,8 @@ void TerminalDisplay::Send() {
       Bytes += Done;
       Left -= static_cast<std::size_t>(Done);
     } else if (Done < 0 && errno == EINTR) {
-      if (BreakSignalWatch::Stopping()) break;  // a terminal that takes nothing must not hold a stop
+      // A terminal that takes nothing must not hold a program asked to stop.
+      if (BreakSignalWatch::Stopping()) break;
       continue;
     } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd Wait{Fd_, POLLOUT, 0};
