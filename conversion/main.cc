@@ -52,8 +52,9 @@ void WriteOutOfMemoryReport() {
 }
 
 // The last resort, should the runtime ever give up on an exception: the
-// program still ends as itself.
+// program still ends as itself, with the terminal given back.
 [[noreturn]] void EndWithTheReport() {
+  TerminalSession::RestoreNow();
   WriteOutOfMemoryReport();
   _exit(ExitCode::PlainFailureReport);
 }
