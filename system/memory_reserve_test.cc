@@ -2,26 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <limits>
-
 namespace quarnel {
 namespace {
 
-// An allocation that can never succeed stands for memory that has run out.
-void* AskForTooMuch() {
-  volatile std::size_t Bytes = std::numeric_limits<std::ptrdiff_t>::max() / 2;
-  return ::operator new(Bytes);
-}
+// What operator new does when memory has run out: it calls the new handler
+// (asked for directly here, as a real exhaustion would upset sanitizers).
+void MemoryRunsOut() { std::get_new_handler()(); }
 
 TEST(MemoryReserve, TheFirstFailureGivesItBackAndEveryFailureThrows) {
   const std::new_handler Before = std::get_new_handler();
   {
     const MemoryReserve Reserve(64 * 1024);
     EXPECT_TRUE(MemoryReserve::Held());
-    EXPECT_THROW(AskForTooMuch(), std::bad_alloc);
+    EXPECT_THROW(MemoryRunsOut(), std::bad_alloc);
     EXPECT_FALSE(MemoryReserve::Held()) << "given back for the way out";
-    EXPECT_THROW(AskForTooMuch(), std::bad_alloc) << "and without it, still an exception";
+    EXPECT_THROW(MemoryRunsOut(), std::bad_alloc) << "and without it, still an exception";
   }
   EXPECT_EQ(std::get_new_handler(), Before);
 }
