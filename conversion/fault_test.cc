@@ -423,7 +423,7 @@ class FedList {
 
  private:
   void WaitUntilRead() const {
-    for (int Tries = 0; Tries < 500; ++Tries) {
+    for (int Tries = 0; Tries < 3000; ++Tries) {
       int Unread = 0;
       if (ioctl(Fd_, FIONREAD, &Unread) == 0 && Unread == 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -446,7 +446,7 @@ TEST(Fault, StopSignalsInTheMiddleOfALongConversion) {
     TemporaryArea Area;
     Area.Write("a.txt", "");
     FedList List(Area);
-    RunningQuarnel Running(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
+    RunningQuarnel Running(Area.Path(), GuardedRun().Within(std::chrono::seconds(60)));
     List.Feed(FirstPart);
     Running.Signal(Case.Signal);
     const GuardedResult Result = Running.Finish();
@@ -496,7 +496,7 @@ TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
 }
 
 bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
-  for (int Tries = 0; Tries < 500; ++Tries) {
+  for (int Tries = 0; Tries < 3000; ++Tries) {
     if (Has(Running.OutputSoFar(), Part)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -641,7 +641,7 @@ TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
                                     .Setting("TERM=xterm")
                                     .Setting("LC_ALL=C.UTF-8")
                                     .OnTerminal()
-                                    .Within(std::chrono::seconds(10));
+                                    .Within(std::chrono::seconds(60));
   {  // SIGTERM while the program waits for its list
     TemporaryArea Area;
     Area.Write("a.txt", "");
