@@ -36,7 +36,7 @@ bench:
 
 # Installs bin/quarnel (stripped, as the package ships it),
 # share/man/man1/quarnel.1.gz and the copyright and changelog under PREFIX;
-# DESTDIR stages the tree elsewhere (make install DESTDIR=/tmp/stage).
+# DESTDIR stages the tree elsewhere (make install DESTDIR="$PWD/stage").
 PREFIX ?= /usr/local
 .PHONY: install
 install: build
