@@ -549,9 +549,15 @@ TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ASSERT_GE(BytesRead(Running.Pid()), 1 << 24) << "the program reads the NULs";
     } else {
-      for (int Tries = 0; Tries < 1000 && !Running.OutputPipeFull(); ++Tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_TRUE(Running.OutputPipeFull()) << "the transcript fills the pipe";
+      // The pipe is full once what waits in it no longer grows: the
+      // program writes all the time until its write waits.
+      int Before = -1;
+      for (int Tries = 0; Tries < 300 && (Before <= 0 || Before != Running.OutputPipeUnread());
+           ++Tries) {
+        Before = Running.OutputPipeUnread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      ASSERT_GT(Running.OutputPipeUnread(), 32 * 1024) << "the transcript fills the pipe";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the loop
     const auto Sent = std::chrono::steady_clock::now();

@@ -185,12 +185,9 @@ RunningQuarnel::~RunningQuarnel() {
   if (!CopyDirectory_.empty()) std::filesystem::remove_all(CopyDirectory_, Ignored);
 }
 
-bool RunningQuarnel::OutputPipeFull() const {
+int RunningQuarnel::OutputPipeUnread() const {
   int Unread = 0;
-  const int Capacity = fcntl(UnreadFd_, F_GETPIPE_SZ);
-  // Less than a page free: the pipe takes whole pages, and the program's
-  // writes are larger.
-  return Capacity > 0 && ioctl(UnreadFd_, FIONREAD, &Unread) == 0 && Unread > Capacity - 4096;
+  return ioctl(UnreadFd_, FIONREAD, &Unread) == 0 ? Unread : 0;
 }
 
 void RunningQuarnel::Signal(int Number) const { kill(Pid_, Number); }

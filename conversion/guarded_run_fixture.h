@@ -85,9 +85,9 @@ class RunningQuarnel {
   void Type(const std::string& Keys) const;
   // The terminal's master side, open until this is destroyed.
   int TerminalFd() const { return Terminal_ ? OutputFd_ : -1; }
-  // With GuardedRun::OutputUnread: whether the pipe of its standard output
-  // is full, so that its next write waits.
-  bool OutputPipeFull() const;
+  // With GuardedRun::OutputUnread: how many bytes wait in the pipe of its
+  // standard output.
+  int OutputPipeUnread() const;
   // Takes what it has written so far, without waiting.
   const std::string& OutputSoFar();
   // Waits until it ends or the time limit has passed (then kills it).

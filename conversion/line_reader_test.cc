@@ -109,7 +109,7 @@ TEST(LineReader, LooksForAStopBeforeEveryRead) {
     FakeInputFile File(Bytes, 4096);
     LineReader Reader(File, 1024);
     int Checks = 0;
-    Reader.LookForStopsWith([&Checks] {
+    Reader.BeforeEachRead([&Checks] {
       if (++Checks == 100) throw Stopped{};
     });
     std::string Line;

@@ -67,7 +67,12 @@ void ConversionRun::Conversion() {
   CheckBreak();
   DescriptIon_ = With_.Files.OpenForReading("DESCRIPT.ION");
   Reader_.emplace(*DescriptIon_);
-  Reader_->LookForStopsWith([this] { CheckBreak(); });
+  // A read of the list can wait (a FIFO whose writer is slow): the screen
+  // shows every line printed before it, and a stop ends the wait.
+  Reader_->BeforeEachRead([this] {
+    CheckBreak();
+    With_.Screen.Refresh();
+  });
   CheckBreak();
   FilesBbs_ = With_.Files.OpenForWriting("FILES.BBS");
   CheckBreak();

@@ -94,6 +94,11 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
     }
     Bytes += Done;
     Size -= static_cast<std::size_t>(Done);
+    // A short write was cut off by a signal or by a full pipe.
+    if (Size > 0 && BreakSignalWatch::Stopping()) {
+      Stopped_ = true;
+      return;
+    }
   }
 }
 
