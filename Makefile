@@ -42,9 +42,10 @@ bench:
 	python3 bench/run_bench.py --build $(BENCH_BUILD) $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/quarnel_micro $(MICRO_ARGS)
 
-# Installs bin/quarnel and share/man/man1/quarnel.1 under PREFIX; DESTDIR
-# stages the tree elsewhere (make install DESTDIR=/tmp/stage).
+# Installs bin/quarnel (stripped, as the package ships it),
+# share/man/man1/quarnel.1.gz and the copyright and changelog under PREFIX;
+# DESTDIR stages the tree elsewhere (make install DESTDIR="$PWD/stage").
 PREFIX ?= /usr/local
 .PHONY: install
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip

@@ -34,6 +34,7 @@ set(QUARNEL_POSIX_ONLY
   system/terminal_session_test.cc
   system/terminal_tone.cc
   system/terminfo_keys.cc
+  system/last_resort.cc
   system/transcript_display_test.cc
   system/wait.cc)
 foreach(Posix IN LISTS QUARNEL_POSIX_ONLY)

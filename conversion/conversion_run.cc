@@ -78,6 +78,12 @@ void ConversionRun::Conversion() {
   With_.Screen.SetColour(4);
   Steps_.CheckBreak();
   Files_.OpenDescriptIon();
+  // A read of the list can wait (a FIFO whose writer is slow): the screen
+  // shows every line printed before it, and a stop ends the wait.
+  Files_.DescriptIon().BeforeEachRead([this] {
+    Steps_.CheckBreak();
+    With_.Screen.Refresh();
+  });
   Steps_.CheckBreak();
   Files_.OpenFilesBbs();
   Listing_.emplace(Files_.FilesBbs());

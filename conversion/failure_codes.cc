@@ -1,5 +1,7 @@
 #include "conversion/failure_codes.h"
 
+#include <cstdio>
+
 namespace quarnel {
 
 std::string_view FailureText(FailureCode Code) {
@@ -23,6 +25,18 @@ std::string_view FailureText(FailureCode Code) {
     case FailureCode::FeatureRemoved: return "Feature removed";
   }
   return "Unprintable error";
+}
+
+PlainReportLine PlainFailureReportLine(FailureCode Code, int LocationNumber) {
+  PlainReportLine Line{};
+  const std::string_view Text = FailureText(Code);
+  const int Size = std::snprintf(Line.Bytes, sizeof Line.Bytes,
+                                 "\r\n%.*s in line %d of module QUARNEL  at address %04X:%04X\r\n",
+                                 static_cast<int>(Text.size()), Text.data(), LocationNumber,
+                                 static_cast<unsigned>(LocationNumber) & 0xFFFFu,
+                                 static_cast<unsigned>(Code) & 0xFFFFu);
+  Line.Size = Size > 0 ? static_cast<std::size_t>(Size) : 0;
+  return Line;
 }
 
 }  // namespace quarnel

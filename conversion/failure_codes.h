@@ -1,6 +1,7 @@
 #ifndef QUARNEL_CONVERSION_FAILURE_CODES_H
 #define QUARNEL_CONVERSION_FAILURE_CODES_H
 
+#include <cstddef>
 #include <string_view>
 
 #include "system/failure.h"
@@ -10,6 +11,18 @@ namespace quarnel {
 // The text the plain failure report shows for a code; "Unprintable error"
 // for a code without one.
 std::string_view FailureText(FailureCode Code);
+
+// The line of the plain failure report, formed in place: it needs no memory
+// beyond itself, so that it can be made even when memory has run out.
+struct PlainReportLine {
+  char Bytes[128];
+  std::size_t Size;
+  std::string_view View() const { return {Bytes, Size}; }
+};
+// A line end; the code's text, " in line ", the location number, " of module
+// QUARNEL  at address ", the location and the code as two groups of four
+// hexadecimal digits; a line end.
+PlainReportLine PlainFailureReportLine(FailureCode Code, int LocationNumber);
 
 }  // namespace quarnel
 

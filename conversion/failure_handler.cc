@@ -1,8 +1,6 @@
 #include "conversion/failure_handler.h"
 
-#include <cstdio>
 #include <new>
-#include <string>
 
 #include "console/numeric_print_form.h"
 #include "conversion/failure_codes.h"
@@ -98,18 +96,10 @@ void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
   }
 }
 
-// The address names the failing step by its location number and code.
+// The address names the failing step by its location number and code. No
+// memory is asked for: the report must come out when memory has run out.
 void FailureHandler::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
-  char Address[16];
-  std::snprintf(Address, sizeof Address, "%04X:%04X",
-                static_cast<unsigned>(LocationNumber) & 0xFFFFu,
-                static_cast<unsigned>(Code) & 0xFFFFu);
-  std::string Report = "\r\n";
-  Report += FailureText(Code);
-  Report += " in line " + std::to_string(LocationNumber) + " of module QUARNEL  at address ";
-  Report += Address;
-  Report += "\r\n";
-  With_.Host.WriteStandardOutput(Report);
+  With_.Host.WriteStandardOutput(PlainFailureReportLine(Code, LocationNumber).View());
 }
 
 }  // namespace quarnel

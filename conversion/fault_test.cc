@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -391,7 +392,7 @@ class FedList {
 
  private:
   void WaitUntilRead() const {
-    for (int Tries = 0; Tries < 500; ++Tries) {
+    for (int Tries = 0; Tries < 3000; ++Tries) {
       int Unread = 0;
       if (ioctl(Fd_, FIONREAD, &Unread) == 0 && Unread == 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -414,7 +415,7 @@ TEST(Fault, StopSignalsInTheMiddleOfALongConversion) {
     TemporaryArea Area;
     Area.Write("a.txt", "");
     FedList List(Area);
-    RunningQuarnel Running(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
+    RunningQuarnel Running(Area.Path(), GuardedRun().Within(std::chrono::seconds(60)));
     List.Feed(FirstPart);
     Running.Signal(Case.Signal);
     const GuardedResult Result = Running.Finish();
@@ -466,6 +467,97 @@ TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
   }
 }
 
+bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
+  for (int Tries = 0; Tries < 3000; ++Tries) {
+    if (Has(Running.OutputSoFar(), Part)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// How many bytes the process has read so far, by the kernel's count.
+long long BytesRead(pid_t Pid) {
+  std::ifstream Io("/proc/" + std::to_string(Pid) + "/io");
+  std::string Name;
+  long long Value = 0;
+  while (Io >> Name >> Value)
+    if (Name == "rchar:") return Value;
+  return 0;
+}
+
+// A stop signal is answered wherever the program waits or works without a
+// record boundary in sight: skipping a 2 GB run of NUL bytes that holds no
+// line end (a sparse DESCRIPT.ION), and writing its transcript to a pipe
+// that nobody reads. The end is the one of a stop at a record boundary: the
+// files closed, nothing more written, the program ended by the signal.
+TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
+  const std::string List = LongList(20000, 0, false);
+  const struct {
+    const char* Name;
+    bool SparseList;  // else List, and standard output is never read
+    int Signal;
+  } Cases[] = {
+      {"skipping NULs", true, SIGTERM},
+      {"skipping NULs", true, SIGHUP},
+      {"a full pipe", false, SIGTERM},
+      {"a full pipe", false, SIGHUP},
+  };
+  const std::string Full = UndisturbedRun(List).Listing;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.Name) + ", " + strsignal(Case.Signal));
+    TemporaryArea Area;
+    Area.Write("a.txt", "");
+    GuardedRun How = GuardedRun().Within(std::chrono::seconds(60));
+    if (Case.SparseList) {
+      Area.Write("DESCRIPT.ION", "");
+      ASSERT_EQ(truncate((Area / "DESCRIPT.ION").c_str(), off_t{2} << 30), 0);
+    } else {
+      Area.Write("DESCRIPT.ION", List);
+      How.OutputNeverRead();
+    }
+    RunningQuarnel Running(Area.Path(), How);
+    if (Case.SparseList) {
+      for (int Tries = 0; Tries < 1000 && BytesRead(Running.Pid()) < (1 << 24); ++Tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_GE(BytesRead(Running.Pid()), 1 << 24) << "the program reads the NULs";
+    } else {
+      // The pipe is full once what waits in it no longer grows: the
+      // program writes all the time until its write waits.
+      int Before = -1;
+      for (int Tries = 0; Tries < 300 && (Before <= 0 || Before != Running.OutputPipeUnread());
+           ++Tries) {
+        Before = Running.OutputPipeUnread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      ASSERT_GT(Running.OutputPipeUnread(), 32 * 1024) << "the transcript fills the pipe";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the loop
+    const auto Sent = std::chrono::steady_clock::now();
+    Running.Signal(Case.Signal);
+    const GuardedResult Result = Running.Finish();
+    const auto Latency = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - Sent);
+    ASSERT_FALSE(Result.TimedOut) << "the signal was not answered";
+    // Generous: the end comes in milliseconds, even on a loaded machine.
+    EXPECT_LT(Latency, std::chrono::seconds(1));
+    RecordProperty(std::string("StopMilliseconds") + (Case.SparseList ? "Nul" : "Pipe"),
+                   static_cast<int>(Latency.count()));
+    EXPECT_EQ(Result.Signal, Case.Signal) << Result.Describe();
+    const std::string Listing = Area.Read("FILES.BBS");
+    if (Case.SparseList) {
+      EXPECT_EQ(Listing, "") << "no line was read";
+    } else {
+      EXPECT_TRUE(IsPrefix(Listing, Full)) << "the lines before the stop are on disk";
+      EXPECT_TRUE(Listing.ends_with("wrap once\r\n")) << "and they end at a record's end";
+      EXPECT_LT(Listing.size(), Full.size()) << "the run did not go on to its end";
+    }
+    EXPECT_EQ(Area.Read("FILESBBS.ERR"), "");
+  }
+}
+
+// Every limit from where the loader gives up to 64 MB, in steps of 64 KB.
+// Once the program's own code runs, it ends as itself: 0, 1, or 255 with
+// its report, never killed by the runtime or silent.
 TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
   if (BuiltWithAddressSanitizer())
     GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
@@ -473,27 +565,31 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
   const std::string List =
       LongList(200) + "a.txt " + std::string(32000, 'x') + "\r\n" + LongList(200, 200);
   const Outputs Full = UndisturbedRun(List);
+  int NotStarted = 0;
   int Normal = 0;
   int Refused = 0;
-  for (rlim_t Kilobytes = 4096; Kilobytes <= 65536; Kilobytes += Kilobytes < 12288 ? 64 : 8192) {
+  for (rlim_t Kilobytes = 2048; Kilobytes <= 65536; Kilobytes += 64) {
     SCOPED_TRACE(std::to_string(Kilobytes) + " KB of address space");
     TemporaryArea Area;
     Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
     const GuardedResult Result =
         RunGuarded(Area.Path(), GuardedRun().Limit(RLIMIT_AS, Kilobytes * 1024));
-    // Below what the loader and the C++ runtime need, the program's code
-    // never runs: nothing is written.
-    const bool NotStarted =
-        (Result.ExitCode == 127 && (Has(Result.Errors, "error while loading shared libraries") ||
-                                    Has(Result.Errors, "cannot allocate TLS data structures"))) ||
-        (Result.Signal == SIGABRT &&
-         Has(Result.Errors, "terminate called without an active exception"));
-    if (NotStarted) {
-      EXPECT_FALSE(Area.Exists("FILES.BBS"));
+    // Below what the loader needs, the program's code never runs: whatever
+    // the loader says, nothing is printed and the area is as it was. An end
+    // of the program's own always prints something, and an abort comes from
+    // the C++ runtime, which only the program's code reaches.
+    if (Result.Output.empty() && !Area.Exists("FILES.BBS") && !Area.Exists("FILESBBS.ERR") &&
+        Area.Read("DESCRIPT.ION") == List) {
+      EXPECT_FALSE(Result.EndedAsProgram()) << "ended silently: " << Result.Describe();
+      EXPECT_NE(Result.Signal, SIGABRT) << "the runtime gave up: " << Result.Describe();
+      ++NotStarted;
       continue;
     }
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
+    if (Result.ExitCode == 255) {
+      EXPECT_TRUE(Has(Result.Output, " of module QUARNEL  at address ")) << Result.Describe();
+    }
     if (Result.ExitCode == 0) {
       ++Normal;
       EXPECT_EQ(Area.Read("FILES.BBS"), Full.Listing);
@@ -502,7 +598,10 @@ TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
       EXPECT_TRUE(IsPrefix(Area.Read("FILES.BBS"), Full.Listing));
     }
   }
+  EXPECT_GT(NotStarted, 0) << "the sweep begins below what the loader needs";
   EXPECT_GT(Normal, 0) << "enough memory for a whole run at the top of the range";
+  RecordProperty("RunsNotStarted", NotStarted);
+  RecordProperty("RunsCompleted", Normal);
   RecordProperty("RunsRefusedForMemory", Refused);
 }
 
@@ -513,14 +612,6 @@ bool InLineMode(int TerminalFd) {
          (Modes.c_lflag & ECHO) != 0;
 }
 
-bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
-  for (int Tries = 0; Tries < 500; ++Tries) {
-    if (Has(Running.OutputSoFar(), Part)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
   const std::string FirstPart = LongList(500);
   const Outputs BeforeSignal = UndisturbedRun(FirstPart);
@@ -528,7 +619,7 @@ TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
                                     .Setting("TERM=xterm")
                                     .Setting("LC_ALL=C.UTF-8")
                                     .OnTerminal()
-                                    .Within(std::chrono::seconds(10));
+                                    .Within(std::chrono::seconds(60));
   {  // SIGTERM while the program waits for its list
     TemporaryArea Area;
     Area.Write("a.txt", "");

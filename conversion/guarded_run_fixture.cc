@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -39,6 +40,23 @@ std::vector<char*> Pointers(std::vector<std::string>& Texts) {
   for (std::string& Text : Texts) Result.push_back(Text.data());
   Result.push_back(nullptr);
   return Result;
+}
+
+// A copy of the program in a new directory that every user may enter: the
+// build tree may lie where an ordinary user cannot reach it (a clone in
+// root's home or in a private temporary directory).
+std::string CopyOfTheProgram(std::string& Directory) {
+  namespace fs = std::filesystem;
+  std::string Template = (fs::temp_directory_path() / "quarnel-program-XXXXXX").string();
+  if (!mkdtemp(Template.data())) throw std::runtime_error("mkdtemp");
+  Directory = Template;
+  const fs::path Copy = fs::path(Directory) / "quarnel";
+  fs::copy_file(QUARNEL_BINARY, Copy);
+  fs::permissions(Directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(Copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  return Copy.string();
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
@@ -103,7 +121,7 @@ std::string GuardedResult::Describe() const {
 RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& How)
     : Terminal_(How.Terminal), Deadline_(std::chrono::steady_clock::now() + How.TimeLimit) {
   std::vector<std::string> Argv = How.Wrapper;
-  Argv.push_back(QUARNEL_BINARY);
+  Argv.push_back(How.User ? CopyOfTheProgram(CopyDirectory_) : std::string(QUARNEL_BINARY));
   Argv.insert(Argv.end(), How.Arguments.begin(), How.Arguments.end());
   if (!How.Wrapper.empty()) {
     // The wrapper is looked up on the path by the shell's rules.
@@ -144,7 +162,12 @@ RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& H
     OutputFd_ = Output[0];
     ErrorFd_ = Error[0];
   }
-  fcntl(OutputFd_, F_SETFL, O_NONBLOCK);
+  if (How.OutputUnread) {  // kept open, never read
+    UnreadFd_ = OutputFd_;
+    OutputFd_ = -1;
+    OutputEnded_ = true;
+  }
+  if (OutputFd_ >= 0) fcntl(OutputFd_, F_SETFL, O_NONBLOCK);
   if (ErrorFd_ >= 0) fcntl(ErrorFd_, F_SETFL, O_NONBLOCK);
   ErrorEnded_ = ErrorFd_ < 0;
 }
@@ -157,6 +180,14 @@ RunningQuarnel::~RunningQuarnel() {
   }
   if (OutputFd_ >= 0) close(OutputFd_);
   if (ErrorFd_ >= 0) close(ErrorFd_);
+  if (UnreadFd_ >= 0) close(UnreadFd_);
+  std::error_code Ignored;
+  if (!CopyDirectory_.empty()) std::filesystem::remove_all(CopyDirectory_, Ignored);
+}
+
+int RunningQuarnel::OutputPipeUnread() const {
+  int Unread = 0;
+  return ioctl(UnreadFd_, FIONREAD, &Unread) == 0 ? Unread : 0;
 }
 
 void RunningQuarnel::Signal(int Number) const { kill(Pid_, Number); }

@@ -19,7 +19,9 @@ namespace quarnel {
 struct GuardedRun {
   std::vector<std::string> Arguments{"/Q"};
   std::string StandardInput = "/dev/null";
-  // Run as this user and group (only when the tests run as root).
+  // Run as this user and group (only when the tests run as root), from a
+  // copy of the program in a directory of its own that the user can reach
+  // wherever the build tree lies.
   std::optional<uid_t> User;
   std::vector<std::pair<int, rlim_t>> Limits;  // resource, soft and hard limit
   std::optional<mode_t> Umask;
@@ -30,6 +32,9 @@ struct GuardedRun {
   // Standard input, output and error on a new pseudo-terminal of 80 x 25
   // (the binary's controlling terminal); Output then is what the terminal got.
   bool Terminal = false;
+  // Standard output a pipe that nobody reads: once it is full, every write
+  // of the program waits.
+  bool OutputUnread = false;
   std::chrono::milliseconds TimeLimit{30000};
 
   // For building one in an expression: GuardedRun().As(NobodyId).Within(...).
@@ -45,6 +50,7 @@ struct GuardedRun {
     return Wrapper = std::move(Program), *this;
   }
   GuardedRun& OnTerminal() { return Terminal = true, *this; }
+  GuardedRun& OutputNeverRead() { return OutputUnread = true, *this; }
   GuardedRun& Within(std::chrono::milliseconds Limit) { return TimeLimit = Limit, *this; }
   GuardedRun& WithArguments(std::vector<std::string> Words) {
     return Arguments = std::move(Words), *this;
@@ -80,6 +86,9 @@ class RunningQuarnel {
   void Type(const std::string& Keys) const;
   // The terminal's master side, open until this is destroyed.
   int TerminalFd() const { return Terminal_ ? OutputFd_ : -1; }
+  // With GuardedRun::OutputUnread: how many bytes wait in the pipe of its
+  // standard output.
+  int OutputPipeUnread() const;
   // Takes what it has written so far, without waiting.
   const std::string& OutputSoFar();
   // Waits until it ends or the time limit has passed (then kills it).
@@ -89,9 +98,11 @@ class RunningQuarnel {
   void Drain(int TimeoutMilliseconds);
   bool Draining() const { return !OutputEnded_ || !ErrorEnded_; }
 
+  std::string CopyDirectory_;  // of the program's copy, removed at the end
   pid_t Pid_ = -1;
   int OutputFd_ = -1;
   int ErrorFd_ = -1;
+  int UnreadFd_ = -1;
   bool Terminal_ = false;
   bool OutputEnded_ = false;
   bool ErrorEnded_ = false;

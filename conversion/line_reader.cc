@@ -30,6 +30,7 @@ LineReader::LineReader(InputFile& File, std::size_t BufferSize)
 bool LineReader::Fill() {
   if (Position_ < Filled_) return true;
   if (PhysicalEnd_) return false;
+  if (BeforeEachRead_) BeforeEachRead_();
   Filled_ = File_.Read(Buffer_.data(), Buffer_.size());
   Position_ = 0;
   PhysicalEnd_ = Filled_ == 0;

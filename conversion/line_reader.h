@@ -2,7 +2,9 @@
 #define QUARNEL_CONVERSION_LINE_READER_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/file_system.h"
@@ -25,6 +27,10 @@ class LineReader {
   // Reads the next line into Line, without its line end. Raises failure 5 for
   // a line longer than MaximumLineLength.
   void ReadLine(std::string& Line);
+  // Called before every read of the file, which may wait: there the run
+  // looks for a stop request, however long a line or a run of skipped bytes
+  // is (it ends the reading by throwing), and shows what it has printed.
+  void BeforeEachRead(std::function<void()> Step) { BeforeEachRead_ = std::move(Step); }
 
  private:
   // Makes at least one unread byte available; false at the physical end.
@@ -37,6 +43,7 @@ class LineReader {
   std::size_t NextSpecial() const;
 
   InputFile& File_;
+  std::function<void()> BeforeEachRead_;
   std::vector<char> Buffer_;
   std::size_t Position_ = 0;
   std::size_t Filled_ = 0;

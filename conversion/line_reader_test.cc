@@ -100,5 +100,28 @@ TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
       << "a line of 32,767 characters";
 }
 
+// The stop check runs before every read, so a line that never ends (NULs
+// after a CR included) cannot hold a stop request back.
+TEST(LineReader, LooksForAStopBeforeEveryRead) {
+  struct Stopped {};
+  for (const std::string& Bytes :
+       {std::string(1 << 20, '\0'), "a\r" + std::string(1 << 20, '\0')}) {
+    FakeInputFile File(Bytes, 4096);
+    LineReader Reader(File, 1024);
+    int Checks = 0;
+    Reader.BeforeEachRead([&Checks] {
+      if (++Checks == 100) throw Stopped{};
+    });
+    std::string Line;
+    EXPECT_THROW(
+        {
+          Reader.ReadLine(Line);
+          Reader.ReadLine(Line);
+        },
+        Stopped);
+    EXPECT_EQ(Checks, 100);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -1,10 +1,17 @@
-// The program's entry: wires the real platform services to one run.
+// The program's entry: answers a question for help or the version, or wires
+// the real platform services to one run.
 
 #include <memory>
+#include <string_view>
 
 #include "console/console.h"
+#include "conversion/command_line_query.h"
 #include "conversion/conversion_run.h"
+#include "conversion/failure_codes.h"
 #include "system/break_signal.h"
+#include "system/last_resort.h"
+#include "system/memory_reserve.h"
+#include "system/real_process.h"
 #include "system/real_services.h"
 
 namespace {
@@ -22,12 +29,24 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
 }  // namespace
 
 int main(int ArgumentCount, char** Arguments) {
+  // The report for memory that runs out before the run can report it itself
+  // (setting up its buffers and services): formed before anything can fail.
+  PrepareLastResort(PlainFailureReportLine(FailureCode::OutOfStringSpace, Location::StartUp).View(),
+                    ExitCode::PlainFailureReport);
+  const MemoryReserve Reserve(64 * 1024);
   int Code = 0;
   {
     const BreakSignalWatch Signals;
     try {
+      // A question is answered before anything else: no screen, no file.
+      const std::string_view Answer = AnswerToQuery(RealProcess::TailOf(ArgumentCount, Arguments));
+      if (!Answer.empty()) {
+        WriteStandardOutputNow(Answer);
+        return ExitCode::Success;
+      }
       Code = RunInThisDirectory(ArgumentCount, Arguments);
-    } catch (...) {  // the run handles its own failures; this is the last resort
+    } catch (...) {  // the run handles its own failures; only memory can run out before it can
+      WriteLastResortReport();
       Code = ExitCode::PlainFailureReport;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "conversion/binary_fixture.h"
 
@@ -129,6 +130,39 @@ TEST(QuarnelBinary, AFullDiskIsReportedWhereItSurfaces) {
     EXPECT_TRUE(Has(Result.StandardOutput,
                     "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n"))
         << Result.StandardOutput;
+  }
+}
+
+// A user asking for help gets it, and the area is left alone; any other
+// tail is a run that skips the countdown.
+TEST(QuarnelBinary, HelpAndVersionAreAnsweredWithoutTouchingTheArea) {
+  const struct {
+    std::vector<std::string> Arguments;
+    const char* Begins;  // nullptr: a run
+  } Cases[] = {
+      {{"--help"}, "Usage: quarnel [/Q]\n"},
+      {{"-h"}, "Usage: quarnel [/Q]\n"},
+      {{"/?"}, "Usage: quarnel [/Q]\n"},
+      {{"--version"}, "quarnel 1.0.B\n"},
+      {{"--help", "/Q"}, nullptr},
+      {{"-H"}, nullptr},
+      {{"/Q"}, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Arguments.front());
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", "a.txt listed\r\n");
+    Area.Write("a.txt", "");
+    Area.Write("FILES.BBS", "old listing\r\n");
+    const BinaryResult Result = RunQuarnel(Area.Path(), Case.Arguments);
+    EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+    if (Case.Begins == nullptr) {
+      EXPECT_EQ(Area.Read("FILES.BBS"), "a.txt listed\r\n");
+      continue;
+    }
+    EXPECT_EQ(Result.StandardOutput.rfind(Case.Begins, 0), 0u) << Result.StandardOutput;
+    EXPECT_EQ(Area.Read("FILES.BBS"), "old listing\r\n");
+    EXPECT_FALSE(Area.Exists("FILESBBS.ERR"));
   }
 }
 

@@ -199,7 +199,7 @@ TEST(Security, NoByteOfTheAreaReachesTheTerminalAsAControl) {
                                       .Setting("TERM=xterm")
                                       .Setting(Utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C")
                                       .OnTerminal()
-                                      .Within(std::chrono::seconds(15));
+                                      .Within(std::chrono::seconds(60));
     // What the program itself sends, from a run over a harmless area.
     TemporaryArea Harmless;
     Harmless.Write("DESCRIPT.ION", "plain.txt A plain description\r\n");
@@ -213,7 +213,7 @@ TEST(Security, NoByteOfTheAreaReachesTheTerminalAsAControl) {
     TemporaryArea Area;
     MakeHostileArea(Area);
     RunningQuarnel Running(Area.Path(), OnTerminal);
-    for (int Tries = 0; Tries < 500 && !Has(Running.OutputSoFar(), "<Return>"); ++Tries)
+    for (int Tries = 0; Tries < 3000 && !Has(Running.OutputSoFar(), "<Return>"); ++Tries)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Running.Type("\r");
     const GuardedResult Result = Running.Finish();

@@ -1,5 +1,8 @@
 #include "system/break_signal.h"
 
+#include <sys/time.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace quarnel {
@@ -9,11 +12,26 @@ constexpr int StopSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 volatile std::sig_atomic_t BreakSeen = 0;
 volatile std::sig_atomic_t StopSeen = 0;
+volatile std::sig_atomic_t StopRequested = 0;
 struct sigaction PreviousBreak {};
 struct sigaction PreviousStop[3]{};
+struct sigaction PreviousAlarm {};
+
+// How often a blocking call is interrupted once a stop has been asked for.
+constexpr suseconds_t InterruptMicroseconds = 50000;
 
 extern "C" void NoteBreak(int) { BreakSeen = 1; }
-extern "C" void NoteStop(int Signal) { StopSeen = Signal; }
+extern "C" void Interrupt(int) {}
+// setitimer is a plain system call, safe in a handler.
+extern "C" void NoteStop(int Signal) {
+  StopSeen = Signal;
+  if (StopRequested) return;
+  StopRequested = 1;
+  const int Error = errno;
+  const itimerval Again{{0, InterruptMicroseconds}, {0, InterruptMicroseconds}};
+  setitimer(ITIMER_REAL, &Again, nullptr);
+  errno = Error;
+}
 
 // A signal that the program was started with ignored (nohup, a background
 // job) stays ignored.
@@ -29,6 +47,10 @@ void Install(int Signal, void (*Handler)(int), struct sigaction* Previous) {
 }  // namespace
 
 BreakSignalWatch::BreakSignalWatch() {
+  struct sigaction Alarm {};
+  Alarm.sa_handler = Interrupt;
+  sigemptyset(&Alarm.sa_mask);
+  sigaction(SIGALRM, &Alarm, &PreviousAlarm);
   Install(SIGINT, NoteBreak, &PreviousBreak);
   for (int I = 0; I < 3; ++I) Install(StopSignals[I], NoteStop, &PreviousStop[I]);
 }
@@ -36,6 +58,10 @@ BreakSignalWatch::BreakSignalWatch() {
 BreakSignalWatch::~BreakSignalWatch() {
   sigaction(SIGINT, &PreviousBreak, nullptr);
   for (int I = 0; I < 3; ++I) sigaction(StopSignals[I], &PreviousStop[I], nullptr);
+  const itimerval Off{};
+  setitimer(ITIMER_REAL, &Off, nullptr);
+  sigaction(SIGALRM, &PreviousAlarm, nullptr);
+  StopRequested = 0;
 }
 
 bool BreakSignalWatch::Take() {
@@ -49,6 +75,8 @@ int BreakSignalWatch::TakeStop() {
   if (Signal != 0) StopSeen = 0;  // clearing only what was seen loses no later signal
   return Signal;
 }
+
+bool BreakSignalWatch::Stopping() { return StopRequested != 0; }
 
 void BreakSignalWatch::EndBy(int Signal) {
   std::signal(Signal, SIG_DFL);

@@ -7,7 +7,11 @@ namespace quarnel {
 // Ctrl-C, SIGINT; SIGTERM, SIGHUP and SIGQUIT ask the program to stop. The
 // handlers only note them; the program looks for them before every step, so
 // that it closes its files and gives the terminal back before it ends. The
-// old handlers come back when the watch ends.
+// handlers do not restart an interrupted call, and from a stop request on a
+// short interval timer interrupts every blocking call again and again, so
+// that a write to a full pipe or a read that waits cannot hold the program:
+// whoever retries after EINTR looks at Stopping() first. The old handlers
+// come back, and the timer stops, when the watch ends.
 class BreakSignalWatch {
  public:
   BreakSignalWatch();
@@ -19,6 +23,8 @@ class BreakSignalWatch {
   static bool Take();
   // The stop signal that has come, or 0; takes it.
   static int TakeStop();
+  // True from the first stop signal on; taking it does not clear this.
+  static bool Stopping();
   // Ends the process by Signal with its default action, after the program
   // has cleaned up, so that whoever started it sees how it ended.
   static void EndBy(int Signal);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace quarnel {
@@ -26,6 +29,28 @@ TEST(BreakSignalWatch, LeavesIgnoredSignalsIgnored) {
     EXPECT_EQ(BreakSignalWatch::TakeStop(), 0);
   }
   EXPECT_EQ(std::signal(SIGHUP, Previous), SIG_IGN);
+}
+
+// After a stop request no blocking call holds the program: a read that
+// waits for ever is interrupted, again after the request has been taken.
+TEST(BreakSignalWatch, AStopKeepsInterruptingBlockingCalls) {
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  {
+    const BreakSignalWatch Watch;
+    EXPECT_FALSE(BreakSignalWatch::Stopping());
+    std::raise(SIGTERM);
+    EXPECT_EQ(BreakSignalWatch::TakeStop(), SIGTERM);
+    EXPECT_TRUE(BreakSignalWatch::Stopping()) << "taking the signal leaves the request";
+    char Byte;
+    for (int Reads = 0; Reads < 3; ++Reads) {
+      EXPECT_EQ(read(Pipe[0], &Byte, 1), -1);
+      EXPECT_EQ(errno, EINTR);
+    }
+  }
+  EXPECT_FALSE(BreakSignalWatch::Stopping()) << "the watch ends with its request";
+  close(Pipe[0]);
+  close(Pipe[1]);
 }
 
 }  // namespace

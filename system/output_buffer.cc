@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "system/break_signal.h"
+
 namespace quarnel {
 
 namespace {
@@ -77,6 +79,12 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
   while (Size > 0) {
     const ssize_t Done = ::write(Descriptor_, Bytes, Size);
     if (Done < 0) {
+      // A reader that does not read must not hold a program asked to stop:
+      // from then on nothing more is written.
+      if (errno == EINTR && BreakSignalWatch::Stopping()) {
+        Stopped_ = true;
+        return;
+      }
       if (errno == EINTR) continue;
       if (errno == EPIPE) {
         Stopped_ = true;
@@ -86,6 +94,11 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
     }
     Bytes += Done;
     Size -= static_cast<std::size_t>(Done);
+    // A short write was cut off by a signal or by a full pipe.
+    if (Size > 0 && BreakSignalWatch::Stopping()) {
+      Stopped_ = true;
+      return;
+    }
   }
 }
 

@@ -11,8 +11,9 @@ namespace quarnel {
 // output). Everything written to the descriptor through one buffer keeps its
 // order. Write errors are dropped silently, since nothing sensible can report
 // them; a reader that has gone away (EPIPE) stops all further writing, and
-// its SIGPIPE is held back so the program runs on to its own end. The
-// destructor flushes.
+// its SIGPIPE is held back so the program runs on to its own end, and so
+// does a write that waits when a stop signal has come. The destructor
+// flushes.
 class OutputBuffer {
  public:
   static constexpr std::size_t DefaultCapacity = 64 * 1024;
@@ -29,7 +30,8 @@ class OutputBuffer {
   }
   // Hands everything buffered to the descriptor now.
   void Flush();
-  // Whether the reader has gone away; writing is dropped from then on.
+  // Whether the reader has gone away, or a stop signal came while a write
+  // waited; writing is dropped from then on.
   bool Stopped() const { return Stopped_; }
 
  private:

@@ -121,6 +121,14 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
 
 Identity IdentityOf(const struct stat& Status) { return {Status.st_dev, Status.st_ino}; }
 
+// After a read that was interrupted or waited: Ctrl-C and the stop signals
+// end the reading, as they end the run before every step.
+void LookForBreakAndStop() {
+  if (BreakSignalWatch::Take()) throw BreakRequested{};
+  if (const int Signal = BreakSignalWatch::TakeStop()) throw BreakRequested{Signal};
+}
+
+
 class RealInputFile : public InputFile {
  public:
   RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File)
@@ -133,7 +141,10 @@ class RealInputFile : public InputFile {
     while (true) {
       ssize_t Got = read(Fd_, Buffer, Size);
       if (Got >= 0) return static_cast<std::size_t>(Got);
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        LookForBreakAndStop();
+        continue;
+      }
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         // Opened without blocking: wait here for what a blocking read would
         // (a FIFO whose writer is slow), but, as the program looks for
@@ -141,8 +152,7 @@ class RealInputFile : public InputFile {
         // wait; the timeout catches one that came just before poll.
         pollfd Waiting{Fd_, POLLIN, 0};
         poll(&Waiting, 1, 200);
-        if (BreakSignalWatch::Take()) throw BreakRequested{};
-        if (const int Signal = BreakSignalWatch::TakeStop()) throw BreakRequested{Signal};
+        LookForBreakAndStop();
         continue;
       }
       if (errno == EIO) RaiseDiskError(*State_, GeneralFailure, FailureCode::DeviceIoError);
@@ -240,6 +250,9 @@ class RealOutputFile : public OutputFile {
         Done += static_cast<std::size_t>(Written);
         continue;
       }
+      // A write that waits is given up once a stop has been asked for: the
+      // program ends, and nothing more is written.
+      if (Written < 0 && errno == EINTR && BreakSignalWatch::Stopping()) break;
       if (Written < 0 && errno == EINTR) continue;
       int Error = Written == 0 ? ENOSPC : errno;
       Used_ = 0;

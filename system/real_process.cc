@@ -5,11 +5,15 @@
 namespace quarnel {
 
 RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
-    : StandardOutput_(StandardOutput) {
+    : Tail_(TailOf(ArgumentCount, Arguments)), StandardOutput_(StandardOutput) {}
+
+std::string RealProcess::TailOf(int ArgumentCount, char** Arguments) {
+  std::string Tail;
   for (int I = 1; I < ArgumentCount; ++I) {
-    if (I > 1) Tail_ += ' ';
-    Tail_ += Arguments[I];
+    if (I > 1) Tail += ' ';
+    Tail += Arguments[I];
   }
+  return Tail;
 }
 
 void RealProcess::WriteStandardOutput(std::string_view Bytes) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "system/break_signal.h"
 #include "system/cp437.h"
 #include "system/terminal_session.h"
 
@@ -469,6 +470,8 @@ void TerminalDisplay::Send() {
       Bytes += Done;
       Left -= static_cast<std::size_t>(Done);
     } else if (Done < 0 && errno == EINTR) {
+      // A terminal that takes nothing must not hold a program asked to stop.
+      if (BreakSignalWatch::Stopping()) break;
       continue;
     } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd Wait{Fd_, POLLOUT, 0};

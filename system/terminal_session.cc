@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "system/break_signal.h"
+
 namespace quarnel {
 namespace {
 
@@ -58,7 +60,8 @@ volatile std::sig_atomic_t ResetFd = -1;
 void WriteAll(int Fd, const char* Bytes, std::size_t Size) {
   while (Size > 0) {
     const ssize_t Done = ::write(Fd, Bytes, Size);
-    if (Done < 0 && errno == EINTR) continue;
+    // A terminal that takes nothing must not hold a program asked to stop.
+    if (Done < 0 && errno == EINTR && !BreakSignalWatch::Stopping()) continue;
     if (Done <= 0) return;
     Bytes += Done;
     Size -= static_cast<std::size_t>(Done);

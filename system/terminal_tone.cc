@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/break_signal.h"
+
 namespace quarnel {
 namespace {
 
@@ -22,7 +24,7 @@ bool BellChanged = false;
 void WriteAll(int Fd, std::string_view Bytes) {
   while (!Bytes.empty()) {
     const ssize_t Done = ::write(Fd, Bytes.data(), Bytes.size());
-    if (Done < 0 && errno == EINTR) continue;
+    if (Done < 0 && errno == EINTR && !BreakSignalWatch::Stopping()) continue;
     if (Done <= 0) return;
     Bytes.remove_prefix(static_cast<std::size_t>(Done));
   }

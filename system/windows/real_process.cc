@@ -15,8 +15,12 @@
 
 namespace quarnel {
 
-RealProcess::RealProcess(int, char**, OutputBuffer& StandardOutput)
-    : Tail_(Cp437TextOf(CommandTailOf(GetCommandLineW()))), StandardOutput_(StandardOutput) {}
+RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
+    : Tail_(TailOf(ArgumentCount, Arguments)), StandardOutput_(StandardOutput) {}
+
+std::string RealProcess::TailOf(int, char**) {
+  return Cp437TextOf(CommandTailOf(GetCommandLineW()));
+}
 
 void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Write(Bytes);

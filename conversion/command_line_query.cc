@@ -1,0 +1,26 @@
+#include "conversion/command_line_query.h"
+
+namespace quarnel {
+namespace {
+
+constexpr std::string_view UsageText =
+    "Usage: quarnel [/Q]\n"
+    "Run in the directory of a file area: checks that every file that\n"
+    "DESCRIPT.ION lists exists, and writes the listing FILES.BBS and the error\n"
+    "list FILESBBS.ERR there, both from scratch. Anything but spaces after the\n"
+    "program name, such as /Q, skips the one-minute wait for a key at the end.\n"
+    "Alone, --help, -h or /? print this text and --version the version; then\n"
+    "nothing is read or written.\n"
+    "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"
+    "through the failure screen; 255 the plain failure report.\n"
+    "The manual: man quarnel\n";
+
+}  // namespace
+
+std::string_view AnswerToQuery(std::string_view Tail) {
+  if (Tail == "--help" || Tail == "-h" || Tail == "/?") return UsageText;
+  if (Tail == "--version") return VersionLine;
+  return {};
+}
+
+}  // namespace quarnel

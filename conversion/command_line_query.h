@@ -1,0 +1,19 @@
+#ifndef QUARNEL_CONVERSION_COMMAND_LINE_QUERY_H
+#define QUARNEL_CONVERSION_COMMAND_LINE_QUERY_H
+
+#include <string_view>
+
+namespace quarnel {
+
+// The version line that --version prints.
+inline constexpr std::string_view VersionLine = "quarnel 1.0.B\n";
+
+// What the program prints instead of running when the whole command-line
+// tail asks a question: the usage text for "--help", "-h" or "/?" (any
+// case), the version line for "--version". Empty for every other tail,
+// which keeps its meaning (anything but spaces skips the countdown).
+std::string_view AnswerToQuery(std::string_view Tail);
+
+}  // namespace quarnel
+
+#endif
