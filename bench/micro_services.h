@@ -65,8 +65,13 @@ class NoKeys : public Keyboard {
   std::string PollKey() override { return {}; }
   bool Exhausted() override { return true; }
   void AwaitKey(double) override {}
-  bool TakeBreak() override { return false; }
   bool Redirected() const override { return true; }
+};
+
+class NoInterrupts : public Interrupts {
+ public:
+  bool TakeBreak() override { return false; }
+  int TakeStop() override { return 0; }
 };
 
 class SilentSpeaker : public Speaker {
@@ -78,7 +83,6 @@ class QuietProcess : public Process {
  public:
   std::string CommandTail() const override { return "/Q"; }
   void WriteStandardOutput(std::string_view) override {}
-  int TakeStopSignal() override { return 0; }
 };
 
 // Lines like those of the benchmark's areas: an upper-case 8.3 name and 2 to
@@ -114,10 +118,11 @@ struct MicroServices {
   SilentSpeaker Sound;
   CountingFileSystem Files;
   QuietProcess Host;
+  NoInterrupts Breaks;
   NullDisplay Screen;
   Console TextConsole{Screen};
 
-  Services Get() { return Services{Time, Keys, Sound, Files, Host, TextConsole}; }
+  Services Get() { return Services{Time, Keys, Sound, Files, Host, Breaks, TextConsole}; }
 };
 
 }  // namespace quarnel::bench

@@ -23,8 +23,8 @@ double UntilNextMoment(float Now, float LastTick, float ExitDeadline) {
 
 }  // namespace
 
-void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail,
-                      const std::function<void()>& LookForBreak) {
+void ClosingCountdown(Console& Screen, Keyboard& Keys, Interrupts& Breaks, RunClock& Time,
+                      const std::string& Tail) {
   const float ExitDeadline = Time.ExitDeadline();
   std::string Message;
   float LastTick = 0.0f;
@@ -33,7 +33,7 @@ void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std
   Screen.PrintEmptyLine();
   Screen.PrintLine(" \xEC Touch any key to Abort one minute Window");
   while (Message.empty() && Time.ReadRunClock() < ExitDeadline) {
-    LookForBreak();
+    Breaks.ThrowIfRequested();
     Message = Keys.PollKey();
     // The latest reading, from which the wait is counted.
     float Now = Time.ReadRunClock();

@@ -3,11 +3,11 @@
 
 // The closing countdown, the last thing the program shows.
 
-#include <functional>
 #include <string>
 
 #include "console/console.h"
 #include "console/run_clock.h"
+#include "system/interrupts.h"
 #include "system/keyboard.h"
 
 namespace quarnel {
@@ -15,10 +15,10 @@ namespace quarnel {
 // After the summary: keeps the screen readable until the clock's
 // ExitDeadline, counting the seconds down, and ends early on any key. Between
 // two figures it sleeps until the next one is due or a key comes. Skipped
-// when the command-line tail is not empty. LookForBreak runs before every
-// pass and throws to end the run.
-void ClosingCountdown(Console& Screen, Keyboard& Keys, RunClock& Time, const std::string& Tail,
-                      const std::function<void()>& LookForBreak);
+// when the command-line tail is not empty. Before every pass it asks Breaks,
+// which throws to end the run.
+void ClosingCountdown(Console& Screen, Keyboard& Keys, Interrupts& Breaks, RunClock& Time,
+                      const std::string& Tail);
 
 }  // namespace quarnel
 

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "system/fake_clock.h"
 #include "system/fake_display.h"
+#include "system/fake_interrupts.h"
 #include "system/fake_keyboard.h"
 
 namespace quarnel {
@@ -36,9 +37,7 @@ struct Rig {
     System.Step = Step;
   }
   void RunCountdown(const std::string& Tail = "") {
-    ClosingCountdown(Con, Keys, Clock, Tail, [this] {
-      if (Keys.TakeBreak()) throw BreakRequested{};
-    });
+    ClosingCountdown(Con, Keys, Breaks, Clock, Tail);
   }
 
   // The figures shown, in order, from the rows between the notice line and
@@ -61,6 +60,7 @@ struct Rig {
   FakeDisplay Screen;
   Console Con{Screen};
   FakeKeyboard Keys;
+  FakeInterrupts Breaks;
   FakeClock System;
   RunClock Clock{System};
 };
@@ -195,7 +195,8 @@ TEST_F(CountdownTest, BringsTheScreenUpToDateBeforeEachWait) {
     if (Board.Polls == 60) Board.Keys.push_back("a");
   };
   StartAt(14, 5, 9, 230, 1);
-  ClosingCountdown(Con, Watching, Clock, "", [] {});
+  FakeInterrupts None;
+  ClosingCountdown(Con, Watching, None, Clock, "");
   ASSERT_EQ(Watching.RefreshesBeforeWait.size(), 59u);
   for (std::size_t Wait = 0; Wait < Watching.RefreshesBeforeWait.size(); ++Wait)
     EXPECT_EQ(Watching.RefreshesBeforeWait[Wait], static_cast<int>(Wait) + 1);
@@ -246,7 +247,8 @@ TEST(CountdownOnTime, EveryFigureComesAndTheWaitIsOnePerFigure) {
     FakeDisplay Screen;
     Console Con(Screen);
     Con.SetPrintWindow(3, 23);
-    ClosingCountdown(Con, Host, Time, "", [] {});
+    FakeInterrupts None;
+    ClosingCountdown(Con, Host, None, Time, "");
     std::vector<int> Shown;
     for (std::size_t Row = 2; Row + 1 < Screen.Lines.size(); ++Row) {
       std::istringstream Text(Screen.Lines[Row]);
@@ -262,8 +264,8 @@ TEST(CountdownOnTime, EveryFigureComesAndTheWaitIsOnePerFigure) {
 
 TEST_F(CountdownTest, CtrlBreakDuringTheWindowEndsTheRun) {
   StartAt(14, 5, 9, 230, 1);
-  Keys.OnPoll = [](FakeKeyboard& Board) {
-    if (Board.Polls == 10) Board.BreakPending = true;
+  Keys.OnPoll = [this](FakeKeyboard& Board) {
+    if (Board.Polls == 10) Breaks.BreakPending = true;
   };
   EXPECT_THROW(RunCountdown(), BreakRequested);
   EXPECT_EQ(Keys.Polls, 10);

@@ -12,7 +12,7 @@ namespace quarnel {
 
 ConversionRun::ConversionRun(const Services& With)
     : With_(With),
-      Steps_(With.Keys, With.Host),
+      Steps_(With.Breaks),
       Clock_(With.Time),
       Files_(With.Files),
       Handler_(With_, Steps_, Files_) {}
@@ -147,8 +147,8 @@ int ConversionRun::WindUp() {
     Steps_.CheckBreak();
     ShowSummary(With_.Screen, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
     Steps_.CheckBreak();
-    ClosingCountdown(With_.Screen, With_.Keys, Clock_, CommandLineTail(With_.Host.CommandTail()),
-                     [this] { Steps_.CheckBreak(); });
+    ClosingCountdown(With_.Screen, With_.Keys, With_.Breaks, Clock_,
+                     CommandLineTail(With_.Host.CommandTail()));
     Steps_.CheckBreak();
   } catch (const Failure& Raised) {
     Handler_.PlainFailureReport(Raised.Code(), Steps_.Location.Current());

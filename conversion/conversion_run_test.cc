@@ -236,7 +236,7 @@ TEST(ConversionRun, ABreakAfterTheConversionKeepsItsExitCode) {
     if (Case.ListPresent) Run.Files.AddFile("DESCRIPT.ION", "");
     Run.Keys.Ended = false;
     // The first look at the keys is at the failure screen or in the countdown.
-    Run.Keys.OnPoll = [](FakeKeyboard& Keys) { Keys.BreakPending = true; };
+    Run.Keys.OnPoll = [&Run](FakeKeyboard&) { Run.Breaks.BreakPending = true; };
     EXPECT_EQ(Run.RunProgram(), Case.ExitCode);
     EXPECT_EQ(Run.Files.OpenFileCount(), 0);
   }
@@ -246,7 +246,7 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   RunFixture Run;
   Run.Files.AddFile("DESCRIPT.ION", ManyRecords(10));
   Run.Files.AddFile("README.TXT", "");
-  Run.Keys.BreakOnCheck = 20;
+  Run.Breaks.BreakOnCheck = 20;
   EXPECT_EQ(Run.RunProgram(), ExitCode::Interrupted);
   EXPECT_EQ(Run.Files.OpenFileCount(), 0);
   const std::string Listing = Run.Files.Content("FILES.BBS");
@@ -259,7 +259,7 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_EQ(CursorRow, "*Break*");
 
   RunFixture OnTerminal(512, false);
-  OnTerminal.Keys.BreakPending = true;
+  OnTerminal.Breaks.BreakPending = true;
   OnTerminal.Keys.Keys.push_back("x");
   EXPECT_EQ(OnTerminal.RunProgram(), ExitCode::Interrupted);
   EXPECT_EQ(OnTerminal.ScreenRow(1), "*Break*");
@@ -267,17 +267,19 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_TRUE(OnTerminal.Keys.Keys.empty());
 
   RunFixture BrokenTwice(512, false);
-  BrokenTwice.Keys.BreakPending = true;
+  BrokenTwice.Breaks.BreakPending = true;
   BrokenTwice.Keys.Ended = false;
-  BrokenTwice.Keys.OnPoll = [](FakeKeyboard& Keys) { Keys.BreakPending = true; };
+  BrokenTwice.Keys.OnPoll = [&BrokenTwice](FakeKeyboard&) {
+    BrokenTwice.Breaks.BreakPending = true;
+  };
   EXPECT_EQ(BrokenTwice.RunProgram(), ExitCode::Interrupted)
       << "a second Ctrl-Break counts as the key";
 
   RunFixture StoppedWhileWaiting(512, false);
-  StoppedWhileWaiting.Keys.BreakPending = true;
+  StoppedWhileWaiting.Breaks.BreakPending = true;
   StoppedWhileWaiting.Keys.Ended = false;
   StoppedWhileWaiting.Keys.OnPoll = [&StoppedWhileWaiting](FakeKeyboard&) {
-    StoppedWhileWaiting.Host.StopSignal = 15;
+    StoppedWhileWaiting.Breaks.StopSignal = 15;
   };
   EXPECT_EQ(StoppedWhileWaiting.RunProgram(), ExitCode::StoppedBySignal + 15);
 }
@@ -286,7 +288,7 @@ TEST(ConversionRun, AStopSignalClosesTheFilesAndEndsWithoutASummary) {
   RunFixture Run;
   Run.Files.AddFile("DESCRIPT.ION", ManyRecords(3));
   Run.Files.AddFile("README.TXT", "");
-  Run.Host.StopSignal = 15;
+  Run.Breaks.StopSignal = 15;
   EXPECT_EQ(Run.RunProgram(), ExitCode::StoppedBySignal + 15);
   EXPECT_EQ(Run.Files.OpenFileCount(), 0);
   EXPECT_FALSE(Contains(Run.Display.Lines, "==="));

@@ -10,6 +10,7 @@
 #include "system/fake_clock.h"
 #include "system/fake_display.h"
 #include "system/fake_file_system.h"
+#include "system/fake_interrupts.h"
 #include "system/fake_keyboard.h"
 #include "system/fake_process.h"
 #include "system/fake_speaker.h"
@@ -35,9 +36,10 @@ struct RunFixture {
   FakeSpeaker Sound;
   VirtualFileSystem Files;
   FakeProcess Host;
+  FakeInterrupts Breaks;
   FakeDisplay Display;
   Console Screen{Display};
-  ConversionRun Run{Services{Time, Keys, Sound, Files, Host, Screen}};
+  ConversionRun Run{Services{Time, Keys, Sound, Files, Host, Breaks, Screen}};
 };
 
 // Lines of a text file, each followed by CR LF.

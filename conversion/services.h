@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "system/clock.h"
 #include "system/file_system.h"
+#include "system/interrupts.h"
 #include "system/keyboard.h"
 #include "system/process.h"
 #include "system/speaker.h"
@@ -18,6 +19,7 @@ struct Services {
   Speaker& Sound;
   FileSystem& Files;
   Process& Host;
+  Interrupts& Breaks;
   Console& Screen;
 };
 

@@ -5,14 +5,13 @@
 // and the look for Ctrl-Break or a stop request before each step.
 
 #include "conversion/location.h"
-#include "system/keyboard.h"
-#include "system/process.h"
+#include "system/interrupts.h"
 
 namespace quarnel {
 
 class Steps {
  public:
-  Steps(Keyboard& Keys, Process& Host) : Keys_(Keys), Host_(Host) {}
+  explicit Steps(Interrupts& Breaks) : Breaks_(Breaks) {}
 
   // A step of stretch Number begins: the location is set, then a break ends
   // the run (BreakRequested) before the step is taken.
@@ -21,16 +20,12 @@ class Steps {
     CheckBreak();
   }
   // A further step of the stretch under way.
-  void CheckBreak() {
-    if (Keys_.TakeBreak()) throw BreakRequested{};
-    if (const int Signal = Host_.TakeStopSignal()) throw BreakRequested{Signal};
-  }
+  void CheckBreak() { Breaks_.ThrowIfRequested(); }
 
   LocationTracker Location;
 
  private:
-  Keyboard& Keys_;
-  Process& Host_;
+  Interrupts& Breaks_;
 };
 
 }  // namespace quarnel

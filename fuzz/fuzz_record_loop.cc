@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Fixture.Files.FailWritesAfter("FILESBBS.ERR", Room / 2, FailureCode::DiskFull);
   }
   if (Choices & 4) Fixture.Keys.Keys.push_back("\r");
-  if (Choices & 8) Fixture.Keys.BreakOnCheck = Input.Byte();
+  if (Choices & 8) Fixture.Breaks.BreakOnCheck = Input.Byte();
   AddArea(Input, Fixture.Files);
   Fixture.Files.AddFile("DESCRIPT.ION", Expand(Input.Rest(), 200000));
 

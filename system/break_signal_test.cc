@@ -1,5 +1,7 @@
 #include "system/break_signal.h"
 
+#include "system/real_interrupts.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -51,6 +53,25 @@ TEST(BreakSignalWatch, AStopKeepsInterruptingBlockingCalls) {
   EXPECT_FALSE(BreakSignalWatch::Stopping()) << "the watch ends with its request";
   close(Pipe[0]);
   close(Pipe[1]);
+}
+
+// What the watch notes reaches the run as the interrupt service's throw:
+// Ctrl-Break first, then the stop request, each once.
+TEST(RealInterrupts, ThrowTheBreakAndTheStopTheWatchNoted) {
+  const BreakSignalWatch Watch;
+  RealInterrupts Interrupts;
+  EXPECT_NO_THROW(Interrupts.ThrowIfRequested());
+  std::raise(SIGTERM);
+  std::raise(SIGINT);
+  for (const int Expected : {0, SIGTERM}) {
+    try {
+      Interrupts.ThrowIfRequested();
+      ADD_FAILURE() << "nothing was thrown for " << Expected;
+    } catch (const BreakRequested& Requested) {
+      EXPECT_EQ(Requested.Signal, Expected);
+    }
+  }
+  EXPECT_NO_THROW(Interrupts.ThrowIfRequested());
 }
 
 }  // namespace

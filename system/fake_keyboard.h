@@ -23,19 +23,11 @@ class FakeKeyboard : public Keyboard {
   }
   bool Exhausted() override { return Ended && Keys.empty(); }
   void AwaitKey(double) override { ++Waits; }
-  bool TakeBreak() override {
-    const bool Pending = BreakPending || ++BreakChecks == BreakOnCheck;
-    BreakPending = false;
-    return Pending;
-  }
   bool Redirected() const override { return IsRedirected; }
 
   std::deque<std::string> Keys;
   std::function<void(FakeKeyboard&)> OnPoll;
   bool Ended = false;
-  bool BreakPending = false;
-  int BreakOnCheck = 0;  // Ctrl-Break comes at this look for it (counted from 1)
-  int BreakChecks = 0;
   bool IsRedirected = false;
   int Polls = 0;
   int Waits = 0;

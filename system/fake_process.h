@@ -12,13 +12,7 @@ class FakeProcess : public Process {
  public:
   std::string CommandTail() const override { return Tail; }
   void WriteStandardOutput(std::string_view Bytes) override { StandardOutput += Bytes; }
-  int TakeStopSignal() override {
-    const int Signal = StopSignal;
-    StopSignal = 0;
-    return Signal;
-  }
   std::string Tail;
-  int StopSignal = 0;
   std::string StandardOutput;
 };
 

@@ -5,14 +5,7 @@
 
 namespace quarnel {
 
-// Thrown when Ctrl-Break (Signal 0) or a stop signal has been seen: the run
-// ends at once, without the summary. Not a failure: the failure handler
-// never sees it.
-struct BreakRequested {
-  int Signal = 0;
-};
-
-// The keyboard buffer, and the watch for Ctrl-Break.
+// The keyboard buffer.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -24,8 +17,6 @@ class Keyboard {
   virtual bool Exhausted() = 0;
   // Sleeps until a key may be waiting or at most MaxSeconds have passed.
   virtual void AwaitKey(double MaxSeconds) = 0;
-  // True when Ctrl-Break has been pressed and not yet taken; takes it.
-  virtual bool TakeBreak() = 0;
   // Whether keys come from a file or pipe rather than a terminal.
   virtual bool Redirected() const = 0;
 };

@@ -15,9 +15,6 @@ class Process {
   virtual std::string CommandTail() const = 0;
   // Writes bytes to standard output, beside the console.
   virtual void WriteStandardOutput(std::string_view Bytes) = 0;
-  // The signal that has asked the program to stop (SIGTERM, SIGHUP,
-  // SIGQUIT), or 0; takes it.
-  virtual int TakeStopSignal() = 0;
 };
 
 }  // namespace quarnel

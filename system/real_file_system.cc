@@ -20,6 +20,9 @@
 namespace quarnel {
 
 struct RealFileSystem::SharedState {
+  explicit SharedState(Interrupts& Asked) : Breaks(Asked) {}
+
+  Interrupts& Breaks;
   std::vector<std::string> OpenOutputs;  // Full DOS paths, a few at most.
   std::vector<Identity> OpenInputs;      // Files open for reading, a few at most.
   DeviceDetails LastDeviceError;
@@ -121,14 +124,6 @@ constexpr std::size_t OutputBufferSize = 64 * 1024;
 
 Identity IdentityOf(const struct stat& Status) { return {Status.st_dev, Status.st_ino}; }
 
-// After a read that was interrupted or waited: Ctrl-C and the stop signals
-// end the reading, as they end the run before every step.
-void LookForBreakAndStop() {
-  if (BreakSignalWatch::Take()) throw BreakRequested{};
-  if (const int Signal = BreakSignalWatch::TakeStop()) throw BreakRequested{Signal};
-}
-
-
 class RealInputFile : public InputFile {
  public:
   RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File)
@@ -141,8 +136,10 @@ class RealInputFile : public InputFile {
     while (true) {
       ssize_t Got = read(Fd_, Buffer, Size);
       if (Got >= 0) return static_cast<std::size_t>(Got);
+      // Interrupted, or waited: Ctrl-C and the stop requests end the
+      // reading, as they end the run before every step.
       if (errno == EINTR) {
-        LookForBreakAndStop();
+        State_->Breaks.ThrowIfRequested();
         continue;
       }
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -152,7 +149,7 @@ class RealInputFile : public InputFile {
         // wait; the timeout catches one that came just before poll.
         pollfd Waiting{Fd_, POLLIN, 0};
         poll(&Waiting, 1, 200);
-        LookForBreakAndStop();
+        State_->Breaks.ThrowIfRequested();
         continue;
       }
       if (errno == EIO) RaiseDiskError(*State_, GeneralFailure, FailureCode::DeviceIoError);
@@ -293,10 +290,11 @@ int OpenRoot(const std::string& HostRoot, int& Error) {
 
 }  // namespace
 
-RealFileSystem::RealFileSystem(const std::string& HostRoot, BeneathOpener::Method Resolution)
+RealFileSystem::RealFileSystem(const std::string& HostRoot, BeneathOpener::Method Resolution,
+                               Interrupts& Breaks)
     : RootFd_(OpenRoot(HostRoot, RootError_)),
       Opener_(RootFd_, Resolution),
-      State_(std::make_shared<SharedState>()) {}
+      State_(std::make_shared<SharedState>(Breaks)) {}
 
 RealFileSystem::~RealFileSystem() {
   if (RootFd_ >= 0) close(RootFd_);

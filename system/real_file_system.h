@@ -1,8 +1,8 @@
 #ifndef QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
 #define QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
 
-#include <cstddef>
 #include <sys/types.h>
+#include <cstddef>
 
 #include <compare>
 #include <functional>
@@ -16,6 +16,7 @@
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/file_system.h"
+#include "system/real_interrupts.h"
 
 namespace quarnel {
 
@@ -26,7 +27,7 @@ namespace quarnel {
 //
 // Reading never blocks at the opening (FIFOs, sockets and device nodes
 // included); Read waits for data like a blocking read, until Ctrl-C or a stop
-// signal comes (BreakSignalWatch), which it throws as BreakRequested. Opening
+// request comes (Interrupts), which it throws as BreakRequested. Opening
 // for writing never blocks either: a FIFO or socket of that name is refused
 // with 75, as a file that cannot be written. A file with no write
 // permission bit at all is read-only, also for root. A created file gets the
@@ -49,9 +50,11 @@ class RealFileSystem : public FileSystem {
   // that renaming it changes nothing. When it cannot be opened, every
   // opening raises 76 (75 when it was found but refused). Resolution: how
   // paths are kept beneath it (BeneathOpener; the walk is for kernels
-  // without openat2, and for testing that form).
+  // without openat2, and for testing that form). A read that waits or is
+  // interrupted asks Breaks whether to end.
   explicit RealFileSystem(const std::string& HostRoot,
-                          BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel);
+                          BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel,
+                          Interrupts& Breaks = PlatformInterrupts());
   ~RealFileSystem() override;
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;

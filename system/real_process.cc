@@ -1,7 +1,5 @@
 #include "system/real_process.h"
 
-#include "system/break_signal.h"
-
 namespace quarnel {
 
 RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
@@ -20,7 +18,5 @@ void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Write(Bytes);
   StandardOutput_.Flush();
 }
-
-int RealProcess::TakeStopSignal() { return BreakSignalWatch::TakeStop(); }
 
 }  // namespace quarnel

@@ -19,7 +19,6 @@ class RealProcess : public Process {
 
   std::string CommandTail() const override { return Tail_; }
   void WriteStandardOutput(std::string_view Bytes) override;
-  int TakeStopSignal() override;
 
  private:
   std::string Tail_;

@@ -6,6 +6,7 @@
 #include "system/clock.h"
 #include "system/display.h"
 #include "system/file_system.h"
+#include "system/interrupts.h"
 #include "system/keyboard.h"
 #include "system/process.h"
 #include "system/speaker.h"
@@ -27,6 +28,7 @@ class RealServices {
   virtual Clock& Time() = 0;
   virtual FileSystem& Files() = 0;
   virtual Process& Host() = 0;
+  virtual Interrupts& Breaks() = 0;
 };
 
 // Opens the services; the arguments are main's.

@@ -6,6 +6,7 @@
 #include "system/output_buffer.h"
 #include "system/real_clock.h"
 #include "system/real_file_system.h"
+#include "system/real_interrupts.h"
 #include "system/real_process.h"
 #include "system/real_services.h"
 #include "system/stream_keyboard.h"
@@ -45,7 +46,7 @@ class PosixServices : public RealServices {
         Keys_(OpenKeyboard()),
         LinuxConsole_(Terminal_ && TerminalIsLinuxConsole()),
         Sound_(SounderFor(Terminal_ != nullptr, LinuxConsole_)),
-        Files_("."),
+        Files_(".", BeneathOpener::Method::Kernel, Breaks_),
         Host_(ArgumentCount, Arguments, StandardOutput_) {}
   ~PosixServices() override {
     if (Terminal_) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole_);
@@ -57,12 +58,14 @@ class PosixServices : public RealServices {
   Clock& Time() override { return Time_; }
   FileSystem& Files() override { return Files_; }
   Process& Host() override { return Host_; }
+  Interrupts& Breaks() override { return Breaks_; }
 
  private:
   OutputBuffer StandardOutput_;
   const std::unique_ptr<TerminalDisplay> Terminal_;
   TranscriptDisplay Transcript_;
   const TerminalSession Session_;
+  RealInterrupts Breaks_;
   const std::unique_ptr<Keyboard> Keys_;
   const bool LinuxConsole_;
   TimedSpeaker Sound_;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include "system/break_signal.h"
 #include "system/wait.h"
 
 namespace quarnel {
@@ -53,7 +52,5 @@ void StreamKeyboard::AwaitKey(double MaxSeconds) {
   if (Ended_) return Sleep(MaxSeconds);
   ReadableWithin(Descriptor_, PollMilliseconds(MaxSeconds));
 }
-
-bool StreamKeyboard::TakeBreak() { return BreakSignalWatch::Take(); }
 
 }  // namespace quarnel

@@ -18,7 +18,6 @@ class StreamKeyboard : public Keyboard {
   std::string PollKey() override;
   bool Exhausted() override;
   void AwaitKey(double MaxSeconds) override;
-  bool TakeBreak() override;
   bool Redirected() const override { return true; }
 
  private:

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <utility>
 
-#include "system/break_signal.h"
 #include "system/terminal_session.h"
 #include "system/wait.h"
 
@@ -74,7 +73,5 @@ void TerminalKeyboard::AwaitKey(double MaxSeconds) {
   pollfd Watch{Descriptor_, POLLIN, 0};
   poll(&Watch, 1, PollMilliseconds(Seconds));
 }
-
-bool TerminalKeyboard::TakeBreak() { return BreakSignalWatch::Take(); }
 
 }  // namespace quarnel

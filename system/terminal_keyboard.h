@@ -32,7 +32,6 @@ class TerminalKeyboard : public Keyboard {
   // Sleeps in the system until input comes, the pause of pending bytes ends
   // or MaxSeconds pass; after a hang-up it just sleeps.
   void AwaitKey(double MaxSeconds) override;
-  bool TakeBreak() override;
   bool Redirected() const override { return false; }
 
  private:

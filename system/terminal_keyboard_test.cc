@@ -12,8 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "system/break_signal.h"
-
 namespace quarnel {
 namespace {
 
@@ -147,15 +145,6 @@ TEST_F(TerminalKeyboardTest, HangUpExhaustsTheKeyboard) {
   EXPECT_TRUE(Keys.Exhausted());
   EXPECT_EQ(Keys.PollKey(), "");
   Keys.AwaitKey(0.001);  // returns, after a hang-up as well
-}
-
-TEST_F(TerminalKeyboardTest, BreakComesFromTheSignal) {
-  BreakSignalWatch Watch;
-  TerminalKeyboard Keys(Slave_);
-  EXPECT_FALSE(Keys.TakeBreak());
-  std::raise(SIGINT);
-  EXPECT_TRUE(Keys.TakeBreak());
-  EXPECT_FALSE(Keys.TakeBreak());
 }
 
 }  // namespace

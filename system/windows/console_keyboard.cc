@@ -1,6 +1,5 @@
 #include "system/windows/console_keyboard.h"
 
-#include "system/break_signal.h"
 #include "system/wait.h"
 #include "system/windows/break_event.h"
 #include "system/windows/console_key.h"
@@ -70,7 +69,5 @@ void ConsoleKeyboard::AwaitKey(double MaxSeconds) {
   WaitForMultipleObjects(Break ? 2 : 1, Watched, FALSE,
                          static_cast<DWORD>(PollMilliseconds(MaxSeconds)));
 }
-
-bool ConsoleKeyboard::TakeBreak() { return BreakSignalWatch::Take(); }
 
 }  // namespace quarnel

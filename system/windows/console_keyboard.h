@@ -31,7 +31,6 @@ class ConsoleKeyboard : public Keyboard {
   bool Exhausted() override;
   // Ends early for any input event and for Ctrl-Break.
   void AwaitKey(double MaxSeconds) override;
-  bool TakeBreak() override;
   bool Redirected() const override { return false; }
 
  private:

@@ -9,7 +9,6 @@
 
 #include <string_view>
 
-#include "system/break_signal.h"
 #include "system/windows/command_tail.h"
 #include "system/windows/cp437_wide.h"
 
@@ -26,7 +25,5 @@ void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Write(Bytes);
   StandardOutput_.Flush();
 }
-
-int RealProcess::TakeStopSignal() { return BreakSignalWatch::TakeStop(); }
 
 }  // namespace quarnel

@@ -3,6 +3,7 @@
 // bytes when it is redirected.
 
 #include "system/real_services.h"
+#include "system/real_interrupts.h"
 
 #include <windows.h>
 
@@ -49,6 +50,7 @@ class WindowsServices : public RealServices {
   Clock& Time() override { return Time_; }
   FileSystem& Files() override { return Files_; }
   Process& Host() override { return Host_; }
+  Interrupts& Breaks() override { return Breaks_; }
 
  private:
   // Silent, though timed, when standard output is redirected.
@@ -67,6 +69,7 @@ class WindowsServices : public RealServices {
   RealClock Time_;
   WindowsFileSystem Files_;
   RealProcess Host_;
+  RealInterrupts Breaks_;
 };
 
 }  // namespace

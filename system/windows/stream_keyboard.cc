@@ -7,7 +7,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include "system/break_signal.h"
 #include "system/wait.h"
 #include "system/windows/break_event.h"
 
@@ -87,7 +86,5 @@ void StreamKeyboard::AwaitKey(double MaxSeconds) {
     }
   }
 }
-
-bool StreamKeyboard::TakeBreak() { return BreakSignalWatch::Take(); }
 
 }  // namespace quarnel

@@ -1,0 +1,25 @@
+#ifndef QUARNEL_SYSTEM_REAL_INTERRUPTS_H
+#define QUARNEL_SYSTEM_REAL_INTERRUPTS_H
+
+// The interrupts the platform delivers, as the signal watch notes them.
+
+#include "system/break_signal.h"
+#include "system/interrupts.h"
+
+namespace quarnel {
+
+class RealInterrupts : public Interrupts {
+ public:
+  bool TakeBreak() override { return BreakSignalWatch::Take(); }
+  int TakeStop() override { return BreakSignalWatch::TakeStop(); }
+};
+
+// The one the program asks, for the real services that are not handed one.
+inline Interrupts& PlatformInterrupts() {
+  static RealInterrupts Platform;
+  return Platform;
+}
+
+}  // namespace quarnel
+
+#endif
