@@ -139,11 +139,11 @@ void BenchHostOpenClose(benchmark::State& State) {
 }
 BENCHMARK(BenchHostOpenClose)->Arg(1000)->Arg(100000);
 
-void BenchFullDosPath(benchmark::State& State) {
+void BenchDosFullPath(benchmark::State& State).Text() {
   const std::vector<std::string> Wanted = Names(1000, 'F');
   std::size_t Next = 0;
   for (auto _ : State) {
-    std::string Path = FullDosPath(Wanted[Next]);
+    std::string Path = DosFullPath(Wanted[Next]).Text();
     benchmark::DoNotOptimize(Path.data());
     Next = Next + 1 == Wanted.size() ? 0 : Next + 1;
   }

@@ -61,7 +61,7 @@ Probe ProbeOf(const std::string& Name) {
     return Device == DosDevice::Keyboard ? Probe::Present : Probe::Failed;
   std::string Path;
   try {
-    Path = FullDosPath(Name);
+    Path = DosFullPath(Name).Text();
   } catch (const Failure&) {
     return Probe::Failed;
   }

@@ -36,7 +36,7 @@ void CheckParts(std::string_view Path) {
 // The full path of Name, or the failure code as text.
 std::string PathOrCode(std::string_view Name) {
   try {
-    return quarnel::FullDosPath(Name);
+    return quarnel::DosFullPath(Name).Text();
   } catch (const quarnel::Failure& Raised) {
     return std::to_string(static_cast<int>(Raised.Code()));
   }
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             "the same with a leading backslash");
   std::string Path;
   try {
-    Path = FullDosPath(Name);
+    Path = DosFullPath(Name).Text();
   } catch (const Failure& Raised) {
     const bool OtherDrive = Name.size() >= 2 && Name[1] == ':' && Name[0] != 'C' && Name[0] != 'c';
     Require(
@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // finds none.
   const std::size_t LastPart = Path.rfind('\\') + 1;
   if (Path.find_first_of("*?", LastPart) == std::string::npos)
-    Require(FullDosPath(Path) == Path, "a full path is its own form");
+    Require(DosFullPath(Path).Text() == Path, "a full path is its own form");
   (void)DeviceNamed(Name);
   std::string Component(Name.size(), '\0');
   if (UpperCaseComponent(Name, Component.data()))
-    Require(FullDosPath("\\" + std::string(Name)) == "C:\\" + Component,
+    Require(DosFullPath("\\" + std::string(Name)).Text() == "C:\\" + Component,
             "a component is its own full path");
   return 0;
 }

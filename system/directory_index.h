@@ -57,7 +57,7 @@ class DirectoryIndex {
   // directory cannot be listed. POSIX only (system/directory_index_read.cc).
   static std::optional<DirectoryIndex> Read(int DirectoryFd);
 
-  // The host entry for a DOS part (upper case, as FullDosPath gives it): a
+  // The host entry for a DOS part (upper case, as DosFullPath gives it): a
   // listed one, or else the part in lower case. Raises 64 for a part that
   // the name form never gives (empty, or longer than 12 bytes).
   HostEntry Find(std::string_view DosPart) const;

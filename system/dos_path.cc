@@ -186,8 +186,6 @@ void DosFullPath::RemoveLastPart() {
   LastSeparator_ = Size_ == 2 ? 2 : View().rfind('\\');
 }
 
-std::string FullDosPath(std::string_view Name) { return std::string(DosFullPath(Name).View()); }
-
 bool UpperCaseComponent(std::string_view Name, char* Out) {
   if (Name.empty() || Name.size() > MaxBase + 1 + MaxExtension) return false;
   const std::size_t NoDot = Name.size();

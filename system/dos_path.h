@@ -47,16 +47,16 @@ std::unique_ptr<InputFile> OpenDeviceForReading(DosDevice Device);
 // name no directory); a second dot in one part, counting an inserted one;
 // a part beginning with a dot other than "." and ".."; ".." above the root;
 // a full path of more than 129 characters.
-std::string FullDosPath(std::string_view Name);
-
-// The full path of a name, as FullDosPath gives it, held in place: making one
-// allocates nothing, and it knows where its last part begins.
+//
+// The path is held in place: making one allocates nothing, and it knows
+// where its last part begins.
 class DosFullPath {
  public:
   static constexpr std::size_t MaxSize = 129;
 
-  // The full path of Name; raises as FullDosPath does.
+  // The full path of Name; raises as above.
   explicit DosFullPath(std::string_view Name);
+  std::string Text() const { return std::string(View()); }
 
   std::string_view View() const { return {Text_.data(), Size_}; }
   // The path before the last backslash: "C:\SUB" for "C:\SUB\X", "C:" for

@@ -13,7 +13,7 @@ namespace {
 // The full path of Name, or the failure code as text ("64").
 std::string PathOrCode(std::string_view Name) {
   try {
-    return FullDosPath(Name);
+    return DosFullPath(Name).Text();
   } catch (const Failure& Raised) {
     return std::to_string(static_cast<int>(Raised.Code()));
   }
@@ -107,13 +107,13 @@ TEST(DosPathTest, FullPathOfAtMost129Characters) {
   // "C:" and 13 parts of "\ABCDEFGH" give 119 characters.
   std::string Name;
   for (int Part = 0; Part < 13; ++Part) Name += "\\ABCDEFGH";
-  EXPECT_EQ(FullDosPath(Name + "\\ABCDE.TXT").size(), 129u);
+  EXPECT_EQ(DosFullPath(Name + "\\ABCDE.TXT").Text().size(), 129u);
   EXPECT_EQ(PathOrCode(Name + "\\ABCDEF.TXT"), "64");
   // Dropped extension characters do not count.
-  EXPECT_EQ(FullDosPath(Name + "\\ABCDE.TXTXYZ").size(), 129u);
+  EXPECT_EQ(DosFullPath(Name + "\\ABCDE.TXTXYZ").Text().size(), 129u);
   // The limit holds for the resolved path, not for the path on the way.
-  EXPECT_EQ(FullDosPath(Name + "\\ABCDEFGH\\ABCDEFGH\\..\\..\\ABCDE.TXT"),
-            FullDosPath(Name + "\\ABCDE.TXT"));
+  EXPECT_EQ(DosFullPath(Name + "\\ABCDEFGH\\ABCDEFGH\\..\\..\\ABCDE.TXT").Text(),
+            DosFullPath(Name + "\\ABCDE.TXT").Text());
 }
 
 TEST(DosPathTest, PartsPastTheLongestPathUntilUndone) {
@@ -157,7 +157,8 @@ TEST(DosPathTest, FullPathSplitAtItsLastPart) {
     const DosFullPath Path(Each.Name);
     EXPECT_EQ(Path.Directory(), Each.Directory) << Each.Name;
     EXPECT_EQ(Path.LastPart(), Each.LastPart) << Each.Name;
-    EXPECT_EQ(Path.View(), FullDosPath(Each.Name)) << Each.Name;
+    EXPECT_EQ(Path.View(), std::string(Each.Directory) + "\\" + std::string(Each.LastPart))
+        << Each.Name;
   }
 }
 

@@ -103,7 +103,7 @@ VirtualFileSystem::~VirtualFileSystem() = default;
 const DeviceDetails& VirtualFileSystem::LastDeviceError() const { return DeviceError_; }
 
 std::string VirtualFileSystem::CheckedPath(std::string_view Name) {
-  std::string Path = FullDosPath(Name);
+  std::string Path = DosFullPath(Name).Text();
   Opened_.push_back(Path);
   if (auto Failing = OpenFailures_.find(Path); Failing != OpenFailures_.end())
     Raise(Failing->second);
@@ -148,38 +148,38 @@ void VirtualFileSystem::WriteOut(const std::string& Path, std::string_view Bytes
 }
 
 void VirtualFileSystem::AddFile(std::string_view Name, std::string_view Content) {
-  std::string Path = FullDosPath(Name);
+  std::string Path = DosFullPath(Name).Text();
   AddDirectory(ParentOf(Path));
   Files_[Path].Content = Content;
 }
 
 void VirtualFileSystem::AddDirectory(std::string_view Name) {
-  for (std::string Path = FullDosPath(Name); Path != Root; Path = ParentOf(Path))
+  for (std::string Path = DosFullPath(Name).Text(); Path != Root; Path = ParentOf(Path))
     Directories_.insert(Path);
 }
 
 void VirtualFileSystem::SetReadOnly(std::string_view Name) {
-  Files_[FullDosPath(Name)].ReadOnly = true;
+  Files_[DosFullPath(Name).Text()].ReadOnly = true;
 }
 
 void VirtualFileSystem::FailOpen(std::string_view Name, FailureCode Code) {
-  OpenFailures_.insert_or_assign(FullDosPath(Name), Code);
+  OpenFailures_.insert_or_assign(DosFullPath(Name).Text(), Code);
 }
 
 void VirtualFileSystem::FailWritesAfter(std::string_view Name, std::size_t Bytes,
                                         FailureCode Code) {
-  WriteLimits_.insert_or_assign(FullDosPath(Name), WriteLimit{Bytes, Code});
+  WriteLimits_.insert_or_assign(DosFullPath(Name).Text(), WriteLimit{Bytes, Code});
 }
 
 void VirtualFileSystem::SetDeviceError(DeviceDetails Details) { DeviceError_ = std::move(Details); }
 
 std::string VirtualFileSystem::Content(std::string_view Name) const {
-  auto Found = Files_.find(FullDosPath(Name));
+  auto Found = Files_.find(DosFullPath(Name).Text());
   return Found == Files_.end() ? std::string() : Found->second.Content;
 }
 
 bool VirtualFileSystem::Exists(std::string_view Name) const {
-  return Files_.contains(FullDosPath(Name));
+  return Files_.contains(DosFullPath(Name).Text());
 }
 
 }  // namespace quarnel

@@ -42,8 +42,6 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Whether this session is the one acting.
-  bool Active() const { return Owner_; }
   // Whether the input terminal is in key mode now.
   static bool KeyMode();
   // Whether keys come from the input terminal in key mode, now or once the

@@ -75,14 +75,10 @@ TEST_F(TerminalSessionTest, KeyModeLastsAsLongAsTheSession) {
   ASSERT_FALSE(InKeyMode());
   {
     TerminalSession Session(Tty);
-    EXPECT_TRUE(Session.Active());
     EXPECT_TRUE(TerminalSession::KeyMode());
     EXPECT_TRUE(InKeyMode());
     // Only one session acts; a second one neither changes nor restores.
-    {
-      TerminalSession Inner(Tty);
-      EXPECT_FALSE(Inner.Active());
-    }
+    { TerminalSession Inner(Tty); }
     EXPECT_TRUE(InKeyMode());
   }
   EXPECT_FALSE(TerminalSession::KeyMode());
@@ -94,8 +90,13 @@ TEST_F(TerminalSessionTest, InputThatIsNoTerminalIsLeftAlone) {
   ASSERT_EQ(::pipe(Pipe), 0);
   {
     TerminalSession Session(Pipe[0]);
-    EXPECT_TRUE(Session.Active());
     EXPECT_FALSE(TerminalSession::KeyMode());
+    // It is the session that acts all the same: one made on the terminal
+    // while it lives does nothing.
+    {
+      TerminalSession OnTheTerminal(Tty);
+      EXPECT_FALSE(InKeyMode());
+    }
   }
   ::close(Pipe[0]);
   ::close(Pipe[1]);
