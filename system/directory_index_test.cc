@@ -119,7 +119,7 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
   EXPECT_FALSE(Index.Find("F20000.TXT").Listed);
 }
 
-// The word-at-a-time key order against the byte loop, on keys that differ
+// The word-at-a-time key order against std::memcmp, on keys that differ
 // at every byte, by one bit or by the sign bit, and on random ones.
 TEST(DirectoryIndexTest, PartKeyBeforeIsByteOrder) {
   std::vector<PartKey> Keys = {PartKey{}};
