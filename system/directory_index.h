@@ -3,11 +3,12 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "system/part_key_order.h"
 
 namespace quarnel {
 
@@ -43,10 +44,10 @@ struct ListedName {
 // Only the other names take room, which leaves nothing to keep or look up in
 // an area of lower-case files, the common kind. Such files are seen as they
 // are when they are opened, the others as they were listed.
-// Each entry takes 16 bytes, in a vector sorted by DOS part and searched by
-// halving, so building costs O(n log n) comparisons and a search O(log n),
-// whatever the names: uploaders choose them, and no choice of names makes
-// the index slower.
+// Each entry holds the DOS part and the host name (26 bytes), in a vector
+// sorted by DOS part and searched by halving, so building costs O(n log n)
+// comparisons and a search O(log n), whatever the names: uploaders choose
+// them, and no choice of names makes the index slower.
 class DirectoryIndex {
  public:
   DirectoryIndex() = default;
@@ -76,10 +77,9 @@ class DirectoryIndex {
 
  private:
   struct Entry {
-    std::array<char, 12> Key;  // The DOS part, NUL-padded.
-    std::uint16_t LowerCase;   // Bit I: the host name has a to z at I.
+    PartKey Key;                // The DOS part, NUL-padded.
+    std::array<char, 13> Name;  // The host name, NUL-terminated.
     unsigned char Type;
-    unsigned char Length;
   };
 
   // The entry for a host name, unless it stands for no part or needs no entry.
@@ -87,8 +87,8 @@ class DirectoryIndex {
   // Sorts a listing's entries and keeps the winner of each part.
   void Place(std::vector<Entry> Listed);
   // The first entry whose key is not before Key.
-  std::vector<Entry>::const_iterator LowerBound(const std::array<char, 12>& Key) const;
-  bool KeyBefore(const std::array<char, 12>& Left, const std::array<char, 12>& Right) const;
+  std::vector<Entry>::const_iterator LowerBound(const PartKey& Key) const;
+  bool KeyBefore(const PartKey& Left, const PartKey& Right) const;
 
   // Sorted by key, one entry per key.
   std::vector<Entry> Entries_;

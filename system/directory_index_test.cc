@@ -5,11 +5,13 @@
 
 #include <cctype>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "system/colliding_names_fixture.h"
 #include "system/dos_path.h"
+#include "system/part_key_order.h"
 
 namespace quarnel {
 namespace {
@@ -115,6 +117,30 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
     ASSERT_EQ(HostNameFor(Index, Part), NameOf(Number));
   }
   EXPECT_FALSE(Index.Find("F20000.TXT").Listed);
+}
+
+// The word-at-a-time key order against std::memcmp, on keys that differ
+// at every byte, by one bit or by the sign bit, and on random ones.
+TEST(DirectoryIndexTest, PartKeyBeforeIsByteOrder) {
+  std::vector<PartKey> Keys = {PartKey{}};
+  for (std::size_t At = 0; At < PartKey{}.size(); ++At)
+    for (const int Byte : {0x01, 0x20, 0x41, 0x7F, 0x80, 0xFF}) {
+      PartKey Key{};
+      Key.fill('A');
+      Key[At] = static_cast<char>(Byte);
+      Keys.push_back(Key);
+    }
+  std::mt19937 Random(12);
+  for (int Count = 0; Count < 200; ++Count) {
+    PartKey Key;
+    for (char& Byte : Key) Byte = static_cast<char>(Random() % 4 == 0 ? 'A' : Random() & 0xFF);
+    Keys.push_back(Key);
+  }
+  for (const PartKey& Left : Keys)
+    for (const PartKey& Right : Keys)
+      ASSERT_EQ(PartKeyBefore(Left, Right), PartKeyBeforeByBytes(Left, Right))
+          << std::string(Left.data(), Left.size()) << " / "
+          << std::string(Right.data(), Right.size());
 }
 
 // The work of building and searching, counted in comparisons: the same for
