@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Fixture.Files.AddFile("DESCRIPT.ION", Expand(Input.Rest(), 200000));
 
   const int Code = Fixture.RunProgram();
-  Require(Code == 0 || Code == 1 || Code == 255, "an exit code of the program");
+  Require(Code == ExitCode::Success || Code == ExitCode::ConversionFailed ||
+              Code == ExitCode::Interrupted || Code == ExitCode::PlainFailureReport,
+          "an exit code of the program");
   Require(Fixture.Files.OpenFileCount() == 0, "every file closed at the end");
   if (!DiskFills) {
     Require(EndsWithLineEnd(Fixture.Files.Content("FILES.BBS")), "the listing holds whole lines");
