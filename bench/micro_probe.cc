@@ -139,7 +139,7 @@ void BenchHostOpenClose(benchmark::State& State) {
 }
 BENCHMARK(BenchHostOpenClose)->Arg(1000)->Arg(100000);
 
-void BenchDosFullPath(benchmark::State& State).Text() {
+void BenchDosFullPath(benchmark::State& State) {
   const std::vector<std::string> Wanted = Names(1000, 'F');
   std::size_t Next = 0;
   for (auto _ : State) {
@@ -149,7 +149,7 @@ void BenchDosFullPath(benchmark::State& State).Text() {
   }
   State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BenchFullDosPath);
+BENCHMARK(BenchDosFullPath);
 
 // An index over host names with a capital, each of which takes an entry (a
 // lower-case regular file takes none).
