@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "system/cp437.h"
 #include "system/output_buffer.h"
-#include "system/temporary_file_fixture.h"
+#include "system/posix/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {

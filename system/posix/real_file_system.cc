@@ -1,4 +1,4 @@
-#include "system/real_file_system.h"
+#include "system/posix/real_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -127,7 +127,6 @@ void LookForBreakAndStop() {
   if (BreakSignalWatch::Take()) throw BreakRequested{};
   if (const int Signal = BreakSignalWatch::TakeStop()) throw BreakRequested{Signal};
 }
-
 
 class RealInputFile : public InputFile {
  public:

@@ -1,8 +1,8 @@
-#ifndef QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
-#define QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
+#ifndef QUARNEL_SYSTEM_POSIX_REAL_FILE_SYSTEM_H
+#define QUARNEL_SYSTEM_POSIX_REAL_FILE_SYSTEM_H
 
-#include <cstddef>
 #include <sys/types.h>
+#include <cstddef>
 
 #include <compare>
 #include <functional>
@@ -12,10 +12,10 @@
 #include <string_view>
 #include <utility>
 
-#include "system/beneath_opener.h"
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/file_system.h"
+#include "system/posix/beneath_opener.h"
 
 namespace quarnel {
 

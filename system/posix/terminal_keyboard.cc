@@ -1,4 +1,4 @@
-#include "system/terminal_keyboard.h"
+#include "system/posix/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "system/break_signal.h"
-#include "system/terminal_session.h"
+#include "system/posix/terminal_session.h"
 #include "system/wait.h"
 
 namespace quarnel {
