@@ -21,7 +21,7 @@
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
-#include "system/real_file_system.h"
+#include "system/posix/real_file_system.h"
 
 namespace quarnel::bench {
 namespace {

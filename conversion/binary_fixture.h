@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "system/small_disk_fixture.h"
+#include "system/posix/small_disk_fixture.h"
 
 namespace quarnel {
 
@@ -28,7 +28,7 @@ class TemporaryArea {
 };
 
 // A temporary file area on a small disk of its own, a tmpfs, that really
-// fills up (system/small_disk_fixture.h); skip the test unless Mounted().
+// fills up (system/posix/small_disk_fixture.h); skip the test unless Mounted().
 class AreaOnSmallDisk {
  public:
   explicit AreaOnSmallDisk(std::size_t Bytes) : Disk_(Area_.Path(), Bytes) {}

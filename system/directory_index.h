@@ -55,7 +55,7 @@ class DirectoryIndex {
 
   // Reads the listing of the directory open as DirectoryFd (the descriptor
   // stays open and unmoved). Returns nothing, with errno set, when the
-  // directory cannot be listed. POSIX only (system/directory_index_read.cc).
+  // directory cannot be listed. POSIX only (system/posix/directory_index_read.cc).
   static std::optional<DirectoryIndex> Read(int DirectoryFd);
 
   // The host entry for a DOS part (upper case, as DosFullPath gives it): a

@@ -21,8 +21,11 @@ class StreamKeyboard : public Keyboard {
   bool Redirected() const override { return true; }
 
  private:
-  // Reads whatever is waiting, without blocking.
+  // Reads whatever is waiting, without blocking (per platform).
   void TakeWaitingBytes();
+  // Waits at most MaxSeconds for a byte to read, or for the end of the
+  // input (per platform).
+  void AwaitBytes(double MaxSeconds);
 
   int Descriptor_;
   std::deque<char> Waiting_;

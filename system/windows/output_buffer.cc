@@ -8,7 +8,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 namespace quarnel {
@@ -33,30 +32,6 @@ void WriteToConsole(HANDLE Console, const char* Bytes, std::size_t Size) {
 bool ReaderGone(DWORD Error) { return Error == ERROR_BROKEN_PIPE || Error == ERROR_NO_DATA; }
 
 }  // namespace
-
-OutputBuffer::OutputBuffer(int Descriptor, std::size_t Capacity)
-    : Descriptor_(Descriptor), Capacity_(Capacity > 0 ? Capacity : 1), Data_(new char[Capacity_]) {}
-
-OutputBuffer::~OutputBuffer() { Flush(); }
-
-void OutputBuffer::Write(std::string_view Bytes) {
-  if (Bytes.empty()) return;
-  if (Bytes.size() > Capacity_ - Used_) {
-    Flush();
-    // Too big to buffer: straight through, order kept since the buffer is empty.
-    if (Bytes.size() > Capacity_) {
-      WriteOut(Bytes.data(), Bytes.size());
-      return;
-    }
-  }
-  std::memcpy(Data_.get() + Used_, Bytes.data(), Bytes.size());
-  Used_ += Bytes.size();
-}
-
-void OutputBuffer::Flush() {
-  WriteOut(Data_.get(), Used_);
-  Used_ = 0;
-}
 
 void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
   if (Size == 0 || Stopped_) return;

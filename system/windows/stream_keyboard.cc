@@ -53,23 +53,8 @@ void StreamKeyboard::TakeWaitingBytes() {
   Waiting_.insert(Waiting_.end(), Bytes, Bytes + Count);
 }
 
-std::string StreamKeyboard::PollKey() {
-  if (Waiting_.empty()) TakeWaitingBytes();
-  if (Waiting_.empty()) return {};
-  const char Byte = Waiting_.front();
-  Waiting_.pop_front();
-  return std::string(1, Byte == '\n' ? '\r' : Byte);
-}
-
-bool StreamKeyboard::Exhausted() {
-  if (Waiting_.empty()) TakeWaitingBytes();
-  return Ended_ && Waiting_.empty();
-}
-
 // Only a pipe can be waited on: a file has its bytes at once.
-void StreamKeyboard::AwaitKey(double MaxSeconds) {
-  if (!Waiting_.empty()) return;
-  if (Ended_) return Sleep(MaxSeconds);
+void StreamKeyboard::AwaitBytes(double MaxSeconds) {
   const HANDLE Input = HandleOf(Descriptor_);
   const ULONGLONG Until = GetTickCount64() + static_cast<ULONGLONG>(PollMilliseconds(MaxSeconds));
   while (true) {

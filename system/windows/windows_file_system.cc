@@ -10,7 +10,7 @@
 
 #include "system/dos_path.h"
 #include "system/failure.h"
-#include "system/windows/host_names.h"
+#include "system/windows/cp437_wide.h"
 #include "system/windows/windows_refusals.h"
 
 namespace quarnel {

@@ -17,7 +17,7 @@ namespace quarnel {
 // The DOS view of a Windows directory, which is the root of drive C:, with
 // the same names, devices and outcomes as the POSIX build. Names go through
 // the name form (system/dos_path.h); each part of the full path is then
-// found in the listing of its host directory (system/windows/host_names.h
+// found in the listing of its host directory (system/windows/cp437_wide.h
 // turns the UTF-16 host names into code page 437), by the same rule as on
 // POSIX: the upper-case spelling wins, else the first in byte order.
 //

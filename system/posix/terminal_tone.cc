@@ -1,4 +1,4 @@
-#include "system/terminal_tone.h"
+#include "system/posix/terminal_tone.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "system/small_disk_fixture.h"
+#include "system/posix/small_disk_fixture.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ namespace quarnel {
 SmallDisk::SmallDisk(const std::string& Directory, std::size_t Bytes) : Directory_(Directory) {
   Mounted_ = mount("quarnel-test", Directory_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
                    ("size=" + std::to_string(Bytes) + ",mode=0755").c_str()) == 0;
-  if (!Mounted_) Refusal_ = std::string("no tmpfs can be mounted here (needs root): ") + std::strerror(errno);
+  if (!Mounted_)
+    Refusal_ = std::string("no tmpfs can be mounted here (needs root): ") + std::strerror(errno);
 }
 
 SmallDisk::~SmallDisk() {
@@ -28,7 +29,8 @@ void SmallDisk::LeaveFree(std::size_t Free) const {
   while (write(Fd, Block.data(), Block.size()) > 0) {
   }
   const off_t Size = lseek(Fd, 0, SEEK_END);
-  ASSERT_EQ(ftruncate(Fd, Size > static_cast<off_t>(Free) ? Size - static_cast<off_t>(Free) : 0), 0);
+  ASSERT_EQ(ftruncate(Fd, Size > static_cast<off_t>(Free) ? Size - static_cast<off_t>(Free) : 0),
+            0);
   close(Fd);
 }
 

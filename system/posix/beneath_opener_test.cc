@@ -1,4 +1,4 @@
-#include "system/beneath_opener.h"
+#include "system/posix/beneath_opener.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -64,8 +64,7 @@ TEST_P(BeneathOpenerTest, PathsAndLinksResolveOnlyBeneathTheDirectory) {
   Link((Root_ / "outside/SECRET").string(), "ABS");
   Link("/proc/self/fd/0", "MAGIC");
   Link("L1", "L0");
-  for (int Hop = 1; Hop < 45; ++Hop)
-    Link("L" + std::to_string(Hop + 1), "L" + std::to_string(Hop));
+  for (int Hop = 1; Hop < 45; ++Hop) Link("L" + std::to_string(Hop + 1), "L" + std::to_string(Hop));
   const struct {
     const char* Path;
     const char* Expected;

@@ -1,7 +1,8 @@
-#include "system/windows/host_names.h"
+#include "system/windows/cp437_wide.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,26 @@ TEST(HostNames, EveryCodeAbove31RoundTrips) {
     const std::string Byte(1, static_cast<char>(Code));
     EXPECT_EQ(Cp437FromHostName(HostNameFromCp437(Byte)), Byte) << Code;
   }
+}
+
+TEST(Cp437WideTest, TextComesAsCodePage437BytesWithQuestionMarksForTheRest) {
+  EXPECT_EQ(Cp437TextOf(L"/Q"), "/Q");
+  EXPECT_EQ(Cp437TextOf(L"Caf\u00e9 \u00fcber \u2591"),
+            "Caf\x82 \x81"
+            "ber \xb0");
+  EXPECT_EQ(Cp437TextOf(L"\u20ac \U0001F600 x"), "? ? x");  // a surrogate pair is one character
+}
+
+TEST(Cp437WideTest, ScreenGlyphsComeFromTheProgramsTable) {
+  EXPECT_EQ(Cp437WideGlyph(0), L' ');
+  EXPECT_EQ(Cp437WideGlyph('A'), L'A');
+  EXPECT_EQ(Cp437WideGlyph(1), L'\u263a');
+  EXPECT_EQ(Cp437WideGlyph(0xB0), L'\u2591');
+  EXPECT_EQ(Cp437WideGlyph(0xEC), L'\u221e');
+  for (int Code = 1; Code < 256; ++Code)
+    EXPECT_EQ(Cp437CodeOfTyped(Cp437WideGlyph(static_cast<std::uint8_t>(Code))).value_or(0),
+              Code >= 32 && Code != 127 ? Code : 0)
+        << "code " << Code;  // the graphic set of 1-31 and 127 is not taken back: only 128-255
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "system/terminal_session.h"
+#include "system/posix/terminal_session.h"
 
 #include <sys/stat.h>
 #include <termios.h>

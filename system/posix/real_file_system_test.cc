@@ -1,4 +1,4 @@
-#include "system/real_file_system.h"
+#include "system/posix/real_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +21,7 @@
 
 #include "system/failure.h"
 #include "system/failure_of_fixture.h"
-#include "system/small_disk_fixture.h"
+#include "system/posix/small_disk_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -446,7 +446,9 @@ TEST_P(LinkTest, AnOutputIsNeverWrittenThroughALinkOrOntoAnotherName) {
       {"a link inside", [](const LinkTest& T) { T.Link("INSIDE.TXT", "FILES.BBS"); }},
       {"a dangling link", [](const LinkTest& T) { T.Link("NEW.TXT", "FILES.BBS"); }},
       {"a hard link",
-       [](const LinkTest& T) { fs::create_hard_link(T.Area_ / "INSIDE.TXT", T.Area_ / "FILES.BBS"); }},
+       [](const LinkTest& T) {
+         fs::create_hard_link(T.Area_ / "INSIDE.TXT", T.Area_ / "FILES.BBS");
+       }},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -488,7 +490,9 @@ TEST_P(LinkTest, ALoopOfDirectoryLinksListsEachDirectoryOnce) {
     // Each step leads back to the area; the path stays within 129 characters.
     for (int Level = 0; Level < 30; ++Level) {
       State = State * 6364136223846793005ull + 1442695040888963407ull;
-      const std::string_view Step = (State >> 62) == 0 ? "A\\" : (State >> 62) == 1 ? "B\\" : "SUB\\UP\\";
+      const std::string_view Step = (State >> 62) == 0   ? "A\\"
+                                    : (State >> 62) == 1 ? "B\\"
+                                                         : "SUB\\UP\\";
       if (Name.size() + Step.size() > 110) break;
       Name += Step;
     }
@@ -515,8 +519,7 @@ TEST_P(LinkTest, ADirectoryMadeAfterTheListingIsRefusedLikeAListedOne) {
   fs::create_directory(Area_ / "later");
   fs::create_directory_symlink("sub", Area_ / "latlink");
   EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LATER"); }), FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LATLINK"); }),
-            FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LATLINK"); }), FailureCode::PathFileAccessError);
   EXPECT_EQ(Files.DirectoryReads(), 1);
 }
 

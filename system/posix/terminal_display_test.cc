@@ -1,4 +1,4 @@
-#include "system/terminal_display.h"
+#include "system/posix/terminal_display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "system/cp437.h"
-#include "system/terminal_session.h"
-#include "system/terminal_tone.h"
+#include "system/posix/terminal_session.h"
+#include "system/posix/terminal_tone.h"
 
 namespace quarnel {
 namespace {

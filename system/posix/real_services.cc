@@ -4,17 +4,17 @@
 #include <unistd.h>
 
 #include "system/output_buffer.h"
+#include "system/posix/real_file_system.h"
+#include "system/posix/terminal_display.h"
+#include "system/posix/terminal_keyboard.h"
+#include "system/posix/terminal_session.h"
+#include "system/posix/terminal_tone.h"
+#include "system/posix/terminfo_keys.h"
 #include "system/real_clock.h"
-#include "system/real_file_system.h"
 #include "system/real_interrupts.h"
 #include "system/real_process.h"
 #include "system/real_services.h"
 #include "system/stream_keyboard.h"
-#include "system/terminal_display.h"
-#include "system/terminal_keyboard.h"
-#include "system/terminal_session.h"
-#include "system/terminal_tone.h"
-#include "system/terminfo_keys.h"
 #include "system/timed_speaker.h"
 #include "system/transcript_display.h"
 

@@ -1,4 +1,4 @@
-#include "system/beneath_opener.h"
+#include "system/posix/beneath_opener.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -104,7 +104,8 @@ int BeneathOpener::Open(const char* Path, int Flags, mode_t Mode) const {
   // openat without following does, the common case and the cheapest call.
   if (IsOwnName(Path)) {
     const int Fd = OpenRetrying(Root_, Path, Flags | O_NOFOLLOW, Mode);
-    const bool MaybeLink = Fd < 0 && (errno == ELOOP || (errno == ENOTDIR && (Flags & O_DIRECTORY)));
+    const bool MaybeLink =
+        Fd < 0 && (errno == ELOOP || (errno == ENOTDIR && (Flags & O_DIRECTORY)));
     if (!MaybeLink || (Flags & O_NOFOLLOW) != 0) return Fd;
   }
   return InUse_ == Method::Kernel ? OpenByKernel(Path, Flags, Mode) : OpenByWalk(Path, Flags, Mode);
@@ -137,7 +138,8 @@ int BeneathOpener::OpenByWalk(const char* Path, int Flags, mode_t Mode) const {
       return OpenRetrying(Walked.Current(), ".", Flags, Mode);
     const std::size_t End = Rest.find('/', Start);
     const std::string Name = Rest.substr(Start, End - Start);
-    const bool Last = End == std::string::npos || Rest.find_first_not_of('/', End) == std::string::npos;
+    const bool Last =
+        End == std::string::npos || Rest.find_first_not_of('/', End) == std::string::npos;
     std::string After = Last ? std::string() : Rest.substr(End);
     if (Name == ".") {
       Rest = std::move(After);

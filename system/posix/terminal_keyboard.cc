@@ -1,4 +1,4 @@
-#include "system/terminal_keyboard.h"
+#include "system/posix/terminal_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <ctime>
 #include <utility>
 
-#include "system/terminal_session.h"
+#include "system/posix/terminal_session.h"
 #include "system/wait.h"
 
 namespace quarnel {

@@ -1,4 +1,4 @@
-#include "system/real_file_system.h"
+#include "system/posix/real_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "system/terminal_session.h"
+#include "system/posix/terminal_session.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

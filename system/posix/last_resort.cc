@@ -6,7 +6,7 @@
 #include <cstring>
 #include <exception>
 
-#include "system/terminal_session.h"
+#include "system/posix/terminal_session.h"
 
 namespace quarnel {
 namespace {

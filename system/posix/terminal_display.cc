@@ -1,4 +1,4 @@
-#include "system/terminal_display.h"
+#include "system/posix/terminal_display.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -16,7 +16,7 @@
 
 #include "system/break_signal.h"
 #include "system/cp437.h"
-#include "system/terminal_session.h"
+#include "system/posix/terminal_session.h"
 
 // Last: the terminal description's header defines many short lower-case
 // macros.

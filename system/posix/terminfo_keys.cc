@@ -1,4 +1,4 @@
-#include "system/terminfo_keys.h"
+#include "system/posix/terminfo_keys.h"
 
 #include <curses.h>
 #include <term.h>

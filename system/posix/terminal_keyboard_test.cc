@@ -1,4 +1,4 @@
-#include "system/terminal_keyboard.h"
+#include "system/posix/terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
-#define QUARNEL_SYSTEM_REAL_FILE_SYSTEM_H
+#ifndef QUARNEL_SYSTEM_POSIX_REAL_FILE_SYSTEM_H
+#define QUARNEL_SYSTEM_POSIX_REAL_FILE_SYSTEM_H
 
 #include <sys/types.h>
 #include <cstddef>
@@ -12,11 +12,11 @@
 #include <string_view>
 #include <utility>
 
-#include "system/beneath_opener.h"
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/file_system.h"
 #include "system/real_interrupts.h"
+#include "system/posix/beneath_opener.h"
 
 namespace quarnel {
 
