@@ -1,11 +1,5 @@
 #include "system/stream_keyboard.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
-
 #include "system/wait.h"
 
 // The keys of a redirected input, the same on every platform; each
