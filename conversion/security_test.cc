@@ -498,7 +498,9 @@ TEST(Security, OutputsAndTheListNeverReachThroughALink) {
        [](const LinkedArea& A) { fs::create_symlink("../VICTIM.TXT", A.Area + "/FILESBBS.ERR"); },
        75},
       {"the listing linked by an absolute path",
-       [](const LinkedArea& A) { fs::create_symlink(A.Outer / "VICTIM.TXT", A.Area + "/FILES.BBS"); },
+       [](const LinkedArea& A) {
+         fs::create_symlink(A.Outer / "VICTIM.TXT", A.Area + "/FILES.BBS");
+       },
        75},
       {"the listing linked to the terminal",
        [](const LinkedArea& A) { fs::create_symlink("/dev/tty", A.Area + "/FILES.BBS"); }, 75},

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace quarnel {
 // table hashed on this fold puts a whole family of names on one value.
 inline std::uint64_t FoldOfKey(const std::string& Part) {
   char Key[12] = {};
-  std::memcpy(Key, Part.data(), Part.size() < 12 ? Part.size() : 12);
+  Part.copy(Key, sizeof Key);
   std::uint64_t Front = 0;
   std::uint32_t Back = 0;
   for (int Byte = 7; Byte >= 0; --Byte) Front = Front << 8 | static_cast<unsigned char>(Key[Byte]);

@@ -164,6 +164,7 @@ TEST(DirectoryIndexTest, CraftedNamesCostNoMoreComparisonsThanOrdinaryOnes) {
     SCOPED_TRACE(IsCrafted ? "crafted" : "ordinary");
     const std::vector<std::string>& Names = IsCrafted ? Crafted : Ordinary;
     std::vector<ListedName> Listing;
+    Listing.reserve(Names.size());
     for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
     const DirectoryIndex Index(Listing);
     const std::size_t Built = Index.Comparisons();

@@ -10,13 +10,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/file_system.h"
-#include "system/real_interrupts.h"
 #include "system/posix/beneath_opener.h"
+#include "system/real_interrupts.h"
 
 namespace quarnel {
 
@@ -76,7 +77,10 @@ class RealFileSystem : public FileSystem {
   struct Identity {
     dev_t Device = 0;
     ino_t Inode = 0;
-    auto operator<=>(const Identity&) const = default;
+    bool operator==(const Identity&) const = default;
+    friend bool operator<(const Identity& Left, const Identity& Right) {
+      return std::tie(Left.Device, Left.Inode) < std::tie(Right.Device, Right.Inode);
+    }
   };
 
  private:

@@ -266,7 +266,8 @@ void TerminalDisplay::ArmGiveBack() {
 std::string TerminalDisplay::ScrollAway() const {
   const int Reachable = std::min(Rows_, ScreenRows);
   std::string Bytes = Terminal_->CursorTo[static_cast<unsigned>((Reachable - 1) * ScreenColumns)];
-  Bytes.append(static_cast<std::size_t>(Rows_ - Reachable + Rows_), '\n');
+  const int LineFeeds = Rows_ - Reachable + Rows_;
+  Bytes.append(static_cast<std::size_t>(LineFeeds), '\n');
   return Bytes;
 }
 
