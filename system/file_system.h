@@ -36,8 +36,8 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(std::string_view Bytes) = 0;
-  // Front, Back and a CR LF, as three Writes would write them.
-  virtual void WriteLine(std::string_view Front, std::string_view Back) {
+  // Front, Back and a CR LF.
+  void WriteLine(std::string_view Front, std::string_view Back) {
     Write(Front);
     Write(Back);
     Write("\r\n");
@@ -62,7 +62,7 @@ class FileSystem {
   // does; false when no file of that name exists. Raises as OpenIfPresent.
   // Closing a file opened for reading cannot fail, so nothing is raised
   // after the opening.
-  virtual bool ProbeIfPresent(std::string_view Name) {
+  bool ProbeIfPresent(std::string_view Name) {
     std::unique_ptr<InputFile> File = OpenIfPresent(Name);
     if (!File) return false;
     File->Close();

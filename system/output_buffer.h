@@ -24,10 +24,6 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void Write(std::string_view Bytes);
-  void Write(char Byte) {
-    if (Used_ == Capacity_) Flush();
-    Data_[Used_++] = Byte;
-  }
   // Hands everything buffered to the descriptor now.
   void Flush();
   // Whether the reader has gone away, or a stop signal came while a write

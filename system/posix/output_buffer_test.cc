@@ -22,7 +22,7 @@ TEST(OutputBufferTest, KeepsOrderAcrossSmallAndOversizedWrites) {
       Out.Write(Piece);
       Expected += Piece;
     }
-    Out.Write('i');
+    Out.Write("i");
     Expected += 'i';
     // No more than one buffer is held back, until the destructor flushes it.
     EXPECT_GE(File.Content().size() + 16, Expected.size());

@@ -202,18 +202,6 @@ class RealOutputFile : public OutputFile {
     WriteFilling(Bytes);
   }
 
-  // One call for a whole line where it fits as a whole.
-  void WriteLine(std::string_view Front, std::string_view Back) override {
-    const std::size_t Size = Front.size() + Back.size() + 2;
-    if (Size >= OutputBufferSize - Used_) return OutputFile::WriteLine(Front, Back);
-    char* To = Buffer_.get() + Used_;
-    Used_ += Size;
-    To = CopyOf(Front, To);
-    To = CopyOf(Back, To);
-    To[0] = '\r';
-    To[1] = '\n';
-  }
-
   void Close() override {
     if (Fd_ < 0) return;
     try {
@@ -381,18 +369,6 @@ std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(std::string_view Name) 
   const int Fd = OpenHostFile(Name, Opened);
   if (Fd < 0) return nullptr;
   return std::make_unique<RealInputFile>(Fd, State_, Opened);
-}
-
-bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
-  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None) {
-    OpenDeviceForReading(Device)->Close();
-    return true;
-  }
-  Identity Opened;
-  const int Fd = OpenHostFile(Name, Opened);
-  if (Fd < 0) return false;
-  close(Fd);
-  return true;
 }
 
 std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(

@@ -62,7 +62,6 @@ class RealFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
   // Without the InputFile: the descriptor is closed at once.
-  bool ProbeIfPresent(std::string_view Name) override;
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
 

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "system/output_buffer.h"
 #include "system/stream_keyboard.h"
 #include "system/transcript_display.h"
@@ -37,7 +38,7 @@ TEST(WindowsOutputBufferTest, KeepsOrderAndStopsWhenTheReaderHasGone) {
   {
     OutputBuffer Out(Pipe.WriteDescriptor(), 8);
     Out.Write("abc");
-    Out.Write('d');
+    Out.Write("d");
     EXPECT_EQ(Pipe.Take(), "") << "buffered until it fills or is flushed";
     Out.Write("efghijklmnop");  // more than the buffer: straight through, after what was held
     EXPECT_EQ(Pipe.Take(), "abcdefghijklmnop");
@@ -56,9 +57,12 @@ TEST(WindowsOutputBufferTest, TheTranscriptGoesOutAsUtf8) {
   {
     OutputBuffer Out(Pipe.WriteDescriptor());
     TranscriptDisplay Transcript(Out);
-    Console Screen(Transcript);
-    Screen.PrintLine(" \xEC Caf\x82 \xB0");
-    Screen.Finish();
+    CellRow Row{};
+    const std::string Text = " \xEC Caf\x82 \xB0";
+    for (std::size_t Column = 0; Column < Text.size(); ++Column)
+      Row[Column].Character = static_cast<std::uint8_t>(Text[Column]);
+    Transcript.RowLeft(Row);
+    Out.Flush();
   }
   EXPECT_EQ(Pipe.Take(), " \xE2\x88\x9E Caf\xC3\xA9 \xE2\x96\x91\n");
 }

@@ -366,17 +366,6 @@ std::unique_ptr<InputFile> WindowsFileSystem::OpenIfPresent(std::string_view Nam
   return std::make_unique<WindowsInputFile>(Handle, IdentityOf(*Information), State_);
 }
 
-bool WindowsFileSystem::ProbeIfPresent(std::string_view Name) {
-  if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None) {
-    OpenDeviceForReading(Device)->Close();
-    return true;
-  }
-  HANDLE Handle = OpenHostFile(Name);
-  if (Handle == nullptr) return false;
-  CloseHandle(Handle);
-  return true;
-}
-
 std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);

@@ -54,7 +54,6 @@ class WindowsFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
   // Without the InputFile: the handle is closed at once.
-  bool ProbeIfPresent(std::string_view Name) override;
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
 
