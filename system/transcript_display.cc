@@ -39,7 +39,10 @@ void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
 
 }  // namespace
 
-void TranscriptDisplay::RowLeft(const CellRow& Row) { WriteLine(Out_, Row, ContentWidth(Row)); }
+// Once the reader has gone, rows are no longer composed for nobody.
+void TranscriptDisplay::RowLeft(const CellRow& Row) {
+  if (!Out_.Stopped()) WriteLine(Out_, Row, ContentWidth(Row));
+}
 
 void TranscriptDisplay::Finish(const TextPage& Shown, int CursorRow) {
   const CellRow& Row = Shown.Row(CursorRow);

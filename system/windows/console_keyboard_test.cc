@@ -25,13 +25,25 @@ INPUT_RECORD KeyEvent(bool Down, WORD VirtualKey, WORD ScanCode, wchar_t Charact
   return Record;
 }
 
+// Empties the console input and waits until it has stayed empty for a
+// moment: a console just made may still be passing on bytes of its
+// terminal's start (a NUL becomes Ctrl-2) after a first flush.
+void DrainUntilQuiet(HANDLE Input) {
+  for (int Round = 0; Round < 30; ++Round) {
+    FlushConsoleInputBuffer(Input);
+    Sleep(100);
+    DWORD Waiting = 0;
+    if (GetNumberOfConsoleInputEvents(Input, &Waiting) && Waiting == 0) return;
+  }
+}
+
 class ConsoleKeyboardTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!Console.Usable()) GTEST_SKIP() << "no console to be had";
     // Whatever the terminal sent before the test (an answer to a query, a
     // key typed at the start) is not the test's.
-    FlushConsoleInputBuffer(Console.Input);
+    DrainUntilQuiet(Console.Input);
     Keys = ConsoleKeyboard::Open(Console.Input);
     ASSERT_NE(Keys, nullptr);
   }
