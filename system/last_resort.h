@@ -14,8 +14,15 @@ namespace quarnel {
 void PrepareLastResort(std::string_view Line, int ExitCode);
 // Writes the prepared line to standard output.
 void WriteLastResortReport();
+
+// What each platform does for the last words.
 // Writes Bytes to standard output at once, past every buffer.
 void WriteStandardOutputNow(std::string_view Bytes);
+// Gives the terminal its modes back (the console its cursor), if the program
+// took them, without asking for memory.
+void GiveTheScreenBackNow();
+// Ends the process with ExitCode at once, running no destructors.
+[[noreturn]] void EndProcessNow(int ExitCode);
 
 }  // namespace quarnel
 

@@ -1,36 +1,17 @@
+// The last words on POSIX: the terminal's modes given back and standard
+// output written with write(2), nothing buffered.
+
 #include "system/last_resort.h"
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
-#include <exception>
-
 #include "system/posix/terminal_session.h"
 
 namespace quarnel {
-namespace {
 
-char Prepared[128];
-std::size_t PreparedSize = 0;
-int PreparedExitCode = 0;
+void GiveTheScreenBackNow() { TerminalSession::RestoreNow(); }
 
-[[noreturn]] void EndWithTheReport() {
-  TerminalSession::RestoreNow();
-  WriteLastResortReport();
-  _exit(PreparedExitCode);
-}
-
-}  // namespace
-
-void PrepareLastResort(std::string_view Line, int ExitCode) {
-  PreparedSize = std::min(Line.size(), sizeof Prepared);
-  std::memcpy(Prepared, Line.data(), PreparedSize);
-  PreparedExitCode = ExitCode;
-  std::set_terminate(EndWithTheReport);
-}
-
-void WriteLastResortReport() { WriteStandardOutputNow({Prepared, PreparedSize}); }
+[[noreturn]] void EndProcessNow(int ExitCode) { _exit(ExitCode); }
 
 void WriteStandardOutputNow(std::string_view Bytes) {
   while (!Bytes.empty()) {

@@ -16,6 +16,7 @@
 #include "system/dos_path.h"
 #include "system/failure.h"
 #include "system/keyboard.h"
+#include "system/open_files.h"
 
 namespace quarnel {
 
@@ -23,29 +24,8 @@ struct RealFileSystem::SharedState {
   explicit SharedState(Interrupts& Asked) : Breaks(Asked) {}
 
   Interrupts& Breaks;
-  std::vector<std::string> OpenOutputs;  // Full DOS paths, a few at most.
-  std::vector<Identity> OpenInputs;      // Files open for reading, a few at most.
+  OpenFiles<Identity> Open;
   DeviceDetails LastDeviceError;
-
-  bool IsOpenForReading(const Identity& File) const {
-    return std::find(OpenInputs.begin(), OpenInputs.end(), File) != OpenInputs.end();
-  }
-  void ForgetInput(const Identity& File) {
-    auto Found = std::find(OpenInputs.begin(), OpenInputs.end(), File);
-    if (Found != OpenInputs.end()) OpenInputs.erase(Found);
-  }
-
-  // Asked on every probe. Paths are compared from the end, where those of
-  // one directory differ, so that a mismatch is seen at once.
-  bool IsOpenForWriting(std::string_view DosPath) const {
-    return std::any_of(OpenOutputs.begin(), OpenOutputs.end(), [&](const std::string& Open) {
-      return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(), DosPath.rend());
-    });
-  }
-  void Forget(const std::string& DosPath) {
-    auto Found = std::find(OpenOutputs.begin(), OpenOutputs.end(), DosPath);
-    if (Found != OpenOutputs.end()) OpenOutputs.erase(Found);
-  }
 };
 
 namespace {
@@ -128,7 +108,7 @@ class RealInputFile : public InputFile {
  public:
   RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File)
       : Fd_(Fd), State_(std::move(State)), File_(File) {
-    State_->OpenInputs.push_back(File_);
+    State_->Open.AddInput(File_);
   }
   ~RealInputFile() override { Close(); }
 
@@ -161,7 +141,7 @@ class RealInputFile : public InputFile {
     if (Fd_ < 0) return;
     close(Fd_);
     Fd_ = -1;
-    State_->ForgetInput(File_);
+    State_->Open.RemoveInput(File_);
   }
 
  private:
@@ -250,7 +230,7 @@ class RealOutputFile : public OutputFile {
   int Release() {
     int Error = close(Fd_) == 0 ? 0 : errno;
     Fd_ = -1;
-    State_->Forget(DosPath_);
+    State_->Open.RemoveOutput(DosPath_);
     return Error == EINTR ? 0 : Error;  // Linux has closed it all the same.
   }
 
@@ -383,7 +363,7 @@ std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(
 
 int RealFileSystem::OpenHostFile(std::string_view Name, Identity& Opened) {
   const DosFullPath Path(Name);
-  if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
+  if (State_->Open.IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
   const auto [Parent, Entry] = FileEntryAt(Path);
   std::string Storage;
   const int Fd = Opener_.Open(HostPathOf(Parent.HostPrefix, Entry, Storage),
@@ -427,7 +407,7 @@ void RealFileSystem::CheckOutput(int Fd) {
   struct stat Opened;
   const bool Refused = fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) ||
                        S_ISSOCK(Opened.st_mode) || (Opened.st_mode & 0222) == 0 ||
-                       Opened.st_nlink > 1 || State_->IsOpenForReading(IdentityOf(Opened));
+                       Opened.st_nlink > 1 || State_->Open.IsOpenForReading(IdentityOf(Opened));
   if (Refused) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
@@ -460,7 +440,7 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
   }
   CheckOutput(Fd);
   fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  State_->OpenOutputs.emplace_back(Path.View());
+  State_->Open.AddOutput(Path.View());
   return std::make_unique<RealOutputFile>(Fd, State_, std::string(Path.View()));
 }
 

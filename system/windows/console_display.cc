@@ -35,6 +35,9 @@ void WriteText(HANDLE Output, const wchar_t* Text, DWORD Size) {
   WriteConsoleW(Output, Text, Size, &Written, nullptr);
 }
 
+// The display that has hidden the console's cursor, for ShowCursorNow.
+ConsoleDisplay* HidingTheCursor = nullptr;
+
 }  // namespace
 
 std::unique_ptr<ConsoleDisplay> ConsoleDisplay::Open(HANDLE Output) {
@@ -50,7 +53,16 @@ ConsoleDisplay::ConsoleDisplay(HANDLE Output, const CONSOLE_CURSOR_INFO& Cursor)
     : Output_(Output), SavedCursor_(Cursor) {}
 
 ConsoleDisplay::~ConsoleDisplay() {
-  if (Started_ && !Finished_) SetConsoleCursorInfo(Output_, &SavedCursor_);
+  if (Started_ && !Finished_) ShowCursor();
+}
+
+void ConsoleDisplay::ShowCursorNow() {
+  if (HidingTheCursor != nullptr) HidingTheCursor->ShowCursor();
+}
+
+void ConsoleDisplay::ShowCursor() {
+  SetConsoleCursorInfo(Output_, &SavedCursor_);
+  if (HidingTheCursor == this) HidingTheCursor = nullptr;
 }
 
 void ConsoleDisplay::Changed(const TextPage& Shown) {
@@ -77,7 +89,7 @@ void ConsoleDisplay::Finish(const TextPage& Shown, int) {
   Draw(Shown);
   Finished_ = true;
   if (!Started_) return;
-  SetConsoleCursorInfo(Output_, &SavedCursor_);
+  ShowCursor();
   if (WindowRows_ > ScreenRows) {
     SetConsoleCursorPosition(Output_, COORD{Origin_.X, static_cast<SHORT>(Origin_.Y + ScreenRows)});
     return;
@@ -123,6 +135,7 @@ void ConsoleDisplay::Start() {
   CONSOLE_CURSOR_INFO Hidden = SavedCursor_;
   Hidden.bVisible = FALSE;
   SetConsoleCursorInfo(Output_, &Hidden);
+  HidingTheCursor = this;
   PlacePage();
 }
 

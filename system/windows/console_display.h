@@ -37,6 +37,9 @@ class ConsoleDisplay : public Display {
 
   // Shows the cursor again if Finish has not.
   ~ConsoleDisplay() override;
+  // Shows the cursor of the display that hid it, if any: for the last words
+  // of a program that ends without unwinding.
+  static void ShowCursorNow();
   ConsoleDisplay(const ConsoleDisplay&) = delete;
   ConsoleDisplay& operator=(const ConsoleDisplay&) = delete;
 
@@ -57,6 +60,7 @@ class ConsoleDisplay : public Display {
   void Draw(const TextPage& Shown);
   // Scrolls the window's content up and hides the cursor.
   void Start();
+  void ShowCursor();
   // The window's top-left cell in the buffer, and how much of the page fits.
   void PlacePage();
   void SendChangesOfRow(int Row);

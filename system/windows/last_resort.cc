@@ -1,35 +1,17 @@
-// The last words on Windows: standard output's handle written directly.
+// The last words on Windows: the console's cursor shown again and standard
+// output's handle written directly.
 
 #include "system/last_resort.h"
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstring>
-#include <exception>
+#include "system/windows/console_display.h"
 
 namespace quarnel {
-namespace {
 
-char Prepared[128];
-std::size_t PreparedSize = 0;
-int PreparedExitCode = 0;
+void GiveTheScreenBackNow() { ConsoleDisplay::ShowCursorNow(); }
 
-[[noreturn]] void EndWithTheReport() {
-  WriteLastResortReport();
-  ExitProcess(static_cast<UINT>(PreparedExitCode));
-}
-
-}  // namespace
-
-void PrepareLastResort(std::string_view Line, int ExitCode) {
-  PreparedSize = std::min(Line.size(), sizeof Prepared);
-  std::memcpy(Prepared, Line.data(), PreparedSize);
-  PreparedExitCode = ExitCode;
-  std::set_terminate(EndWithTheReport);
-}
-
-void WriteLastResortReport() { WriteStandardOutputNow({Prepared, PreparedSize}); }
+[[noreturn]] void EndProcessNow(int ExitCode) { ExitProcess(static_cast<UINT>(ExitCode)); }
 
 void WriteStandardOutputNow(std::string_view Bytes) {
   const HANDLE Output = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -5,30 +5,19 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "system/dos_path.h"
 #include "system/failure.h"
+#include "system/open_files.h"
 #include "system/windows/cp437_wide.h"
 #include "system/windows/windows_refusals.h"
 
 namespace quarnel {
 
 struct WindowsFileSystem::SharedState {
-  std::vector<std::string> OpenOutputs;  // Full DOS paths, a few at most.
-  std::multiset<Identity> OpenInputs;    // Files open for reading.
+  OpenFiles<Identity> Open;
   DeviceDetails LastDeviceError;
-
-  bool IsOpenForWriting(std::string_view DosPath) const {
-    return std::any_of(OpenOutputs.begin(), OpenOutputs.end(), [&](const std::string& Open) {
-      return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(), DosPath.rend());
-    });
-  }
-  void Forget(const std::string& DosPath) {
-    auto Found = std::find(OpenOutputs.begin(), OpenOutputs.end(), DosPath);
-    if (Found != OpenOutputs.end()) OpenOutputs.erase(Found);
-  }
 };
 
 namespace {
@@ -123,7 +112,7 @@ class WindowsInputFile : public InputFile {
  public:
   WindowsInputFile(HANDLE Handle, Identity Id, std::shared_ptr<SharedState> State)
       : Handle_(Handle), Id_(Id), State_(std::move(State)) {
-    State_->OpenInputs.insert(Id_);
+    State_->Open.AddInput(Id_);
   }
   ~WindowsInputFile() override { Close(); }
 
@@ -139,7 +128,7 @@ class WindowsInputFile : public InputFile {
     if (Handle_ == INVALID_HANDLE_VALUE) return;
     CloseHandle(Handle_);
     Handle_ = INVALID_HANDLE_VALUE;
-    State_->OpenInputs.erase(State_->OpenInputs.find(Id_));
+    State_->Open.RemoveInput(Id_);
   }
 
  private:
@@ -204,7 +193,7 @@ class WindowsOutputFile : public OutputFile {
   DWORD Release() {
     const DWORD Error = CloseHandle(Handle_) ? 0 : GetLastError();
     Handle_ = INVALID_HANDLE_VALUE;
-    State_->Forget(DosPath_);
+    State_->Open.RemoveOutput(DosPath_);
     return Error;
   }
 
@@ -237,7 +226,7 @@ bool MayEmpty(HANDLE Handle, const std::wstring& HostPath, const SharedState& St
   constexpr DWORD Refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY |
                             FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   return (Information->dwFileAttributes & Refused) == 0 && Information->nNumberOfLinks <= 1 &&
-         State.OpenInputs.count(IdentityOf(*Information)) == 0 && FinalPathOf(Handle) == HostPath;
+         !State.Open.IsOpenForReading(IdentityOf(*Information)) && FinalPathOf(Handle) == HostPath;
 }
 
 }  // namespace
@@ -335,7 +324,7 @@ std::pair<WindowsFileSystem::Directory&, HostEntry> WindowsFileSystem::FileEntry
 
 void* WindowsFileSystem::OpenHostFile(std::string_view Name) {
   const DosFullPath Path(Name);
-  if (State_->IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
+  if (State_->Open.IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
   const auto [Parent, Entry] = FileEntryAt(Path);
   if (!Entry.Listed) return nullptr;
   HANDLE Handle = CreateFileW(HostPathIn(Parent.HostPath, Entry.Name.data()).c_str(), GENERIC_READ,
@@ -390,7 +379,7 @@ std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view N
     CloseHandle(Handle);
     RaiseRefusal(Error, HostStep::Creating, *State_);
   }
-  State_->OpenOutputs.emplace_back(Path.View());
+  State_->Open.AddOutput(Path.View());
   return std::make_unique<WindowsOutputFile>(Handle, State_, std::string(Path.View()));
 }
 
