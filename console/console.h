@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONSOLE_CONSOLE_H
 #define QUARNEL_CONSOLE_CONSOLE_H
 
+// The text console, on which every screen of the program is composed.
+
 #include <array>
 #include <cstdint>
 #include <optional>

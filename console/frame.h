@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONSOLE_FRAME_H
 #define QUARNEL_CONSOLE_FRAME_H
 
+// The frame of the screen: its fixed texts, and the steps that draw it and bring it into view.
+
 #include <string_view>
 
 #include "console/console.h"

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONSOLE_NUMERIC_PRINT_FORM_H
 #define QUARNEL_CONSOLE_NUMERIC_PRINT_FORM_H
 
+// The console's number form, in which the screens print every number they show.
+
 #include <string>
 
 namespace quarnel {

@@ -1,6 +1,9 @@
 #ifndef QUARNEL_CONVERSION_BINARY_FIXTURE_H
 #define QUARNEL_CONVERSION_BINARY_FIXTURE_H
 
+// For tests that run the built program: temporary file areas, on the real disk or on a small
+// one, and a run of the program in them.
+
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_COMMAND_LINE_QUERY_H
 #define QUARNEL_CONVERSION_COMMAND_LINE_QUERY_H
 
+// The questions a command-line tail can ask (--help, --version) and their answers.
+
 #include <string_view>
 
 namespace quarnel {

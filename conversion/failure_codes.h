@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_FAILURE_CODES_H
 #define QUARNEL_CONVERSION_FAILURE_CODES_H
 
+// The texts of the failure codes, and the line of the plain failure report.
+
 #include <cstddef>
 #include <string_view>
 

@@ -1,6 +1,9 @@
 #ifndef QUARNEL_CONVERSION_GUARDED_RUN_FIXTURE_H
 #define QUARNEL_CONVERSION_GUARDED_RUN_FIXTURE_H
 
+// For tests that start the built program under guard: a time limit, resource limits, another
+// user, a terminal, and the program watched while it runs.
+
 #include <sys/resource.h>
 #include <sys/types.h>
 

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_LINE_READER_H
 #define QUARNEL_CONVERSION_LINE_READER_H
 
+// The line reader, through which DESCRIPT.ION is read line by line.
+
 #include <cstddef>
 #include <functional>
 #include <string>

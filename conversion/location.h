@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_LOCATION_H
 #define QUARNEL_CONVERSION_LOCATION_H
 
+// Location numbers: the stretch of steps the run is in, which a failure report names.
+
 #include <exception>
 
 namespace quarnel {

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_RUN_FIXTURE_H
 #define QUARNEL_CONVERSION_RUN_FIXTURE_H
 
+// For tests: a whole run over fake services, and the text files to hand it.
+
 #include <initializer_list>
 #include <string>
 #include <string_view>

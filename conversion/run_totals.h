@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_RUN_TOTALS_H
 #define QUARNEL_CONVERSION_RUN_TOTALS_H
 
+// The totals of a run, which the summary shows.
+
 #include <cstdint>
 
 namespace quarnel {

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_SERVICES_H
 #define QUARNEL_CONVERSION_SERVICES_H
 
+// The services a run is handed, in one bundle.
+
 #include "console/console.h"
 #include "system/clock.h"
 #include "system/file_system.h"

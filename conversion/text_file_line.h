@@ -1,6 +1,8 @@
 #ifndef QUARNEL_CONVERSION_TEXT_FILE_LINE_H
 #define QUARNEL_CONVERSION_TEXT_FILE_LINE_H
 
+// One line of an output text file, written whole with its CR LF.
+
 #include <string_view>
 
 #include "system/file_system.h"

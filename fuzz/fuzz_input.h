@@ -1,6 +1,9 @@
 #ifndef QUARNEL_FUZZ_FUZZ_INPUT_H
 #define QUARNEL_FUZZ_FUZZ_INPUT_H
 
+// For the fuzz targets: the fuzzer's bytes turned into choices and long texts, and the check
+// that reports a broken invariant.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

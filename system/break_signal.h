@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_BREAK_SIGNAL_H
 #define QUARNEL_SYSTEM_BREAK_SIGNAL_H
 
+// The signal watch, through which Ctrl-Break and the stop requests reach the run.
+
 namespace quarnel {
 
 // The signals that cut the run short. Ctrl-Break on a Unix terminal is

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_CLOCK_H
 #define QUARNEL_SYSTEM_CLOCK_H
 
+// The clock service, read for the banner, the summary and every timed wait.
+
 namespace quarnel {
 
 // The local date and time of day, with hundredths of a second.

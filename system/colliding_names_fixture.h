@@ -1,6 +1,9 @@
 #ifndef QUARNEL_SYSTEM_COLLIDING_NAMES_FIXTURE_H
 #define QUARNEL_SYSTEM_COLLIDING_NAMES_FIXTURE_H
 
+// For tests and benchmarks of the directory index: valid 8.3 names that all fall on one hash
+// value, the worst an uploader could choose.
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_CP437_H
 #define QUARNEL_SYSTEM_CP437_H
 
+// Code page 437 glyphs as Unicode code points, as UTF-8 bytes and as the nearest ASCII.
+
 #include <array>
 #include <cstdint>
 #include <string_view>

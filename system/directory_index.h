@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_DIRECTORY_INDEX_H
 #define QUARNEL_SYSTEM_DIRECTORY_INDEX_H
 
+// The directory index: which host file each DOS name part stands for, listed once per directory.
+
 #include <array>
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_DISPLAY_H
 #define QUARNEL_SYSTEM_DISPLAY_H
 
+// The display service, the console's one way out to a screen or a transcript.
+
 #include "system/text_page.h"
 
 namespace quarnel {

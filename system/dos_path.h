@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_DOS_PATH_H
 #define QUARNEL_SYSTEM_DOS_PATH_H
 
+// DOS names: the devices a name can open, and the full path the name form makes of it.
+
 #include <array>
 #include <cstddef>
 #include <memory>

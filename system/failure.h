@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAILURE_H
 #define QUARNEL_SYSTEM_FAILURE_H
 
+// Failures: the codes a step raises and the exception that carries them.
+
 #include <exception>
 
 namespace quarnel {

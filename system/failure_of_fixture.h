@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAILURE_OF_FIXTURE_H
 #define QUARNEL_SYSTEM_FAILURE_OF_FIXTURE_H
 
+// For tests: the failure code a step raises, caught and handed back.
+
 #include <optional>
 
 #include "system/failure.h"

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_CLOCK_H
 #define QUARNEL_SYSTEM_FAKE_CLOCK_H
 
+// A fake clock, for tests of everything that reads the time.
+
 #include "system/clock.h"
 
 namespace quarnel {

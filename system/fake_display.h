@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_DISPLAY_H
 #define QUARNEL_SYSTEM_FAKE_DISPLAY_H
 
+// A fake display, for tests of the console and of what the run shows.
+
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_FILE_SYSTEM_H
 #define QUARNEL_SYSTEM_FAKE_FILE_SYSTEM_H
 
+// A fake file system, for tests of everything that opens files.
+
 #include <cstddef>
 #include <map>
 #include <memory>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_INPUT_FILE_H
 #define QUARNEL_SYSTEM_FAKE_INPUT_FILE_H
 
+// A fake input file that hands out its bytes in chunks, for tests of the line reader.
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_KEYBOARD_H
 #define QUARNEL_SYSTEM_FAKE_KEYBOARD_H
 
+// A fake keyboard, for tests of the countdown and of the waits for a key.
+
 #include <deque>
 #include <functional>
 #include <string>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_PROCESS_H
 #define QUARNEL_SYSTEM_FAKE_PROCESS_H
 
+// A fake process, for tests of the command line and of standard output.
+
 #include <string>
 
 #include "system/process.h"

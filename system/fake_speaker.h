@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_FAKE_SPEAKER_H
 #define QUARNEL_SYSTEM_FAKE_SPEAKER_H
 
+// A fake speaker, for tests of the tones the run asks for.
+
 #include <vector>
 
 #include "system/speaker.h"

@@ -1,6 +1,9 @@
 #ifndef QUARNEL_SYSTEM_FILE_SYSTEM_H
 #define QUARNEL_SYSTEM_FILE_SYSTEM_H
 
+// The file system service: files opened by DOS name, for reading and for writing, and the
+// details of the last device error.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,9 @@
 #ifndef QUARNEL_SYSTEM_KEY_DECODER_H
 #define QUARNEL_SYSTEM_KEY_DECODER_H
 
+// The key decoder: terminal bytes into PC keyboard keys, and the key capabilities of terminal
+// descriptions that extend it.
+
 #include <cstddef>
 #include <deque>
 #include <span>

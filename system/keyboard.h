@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_KEYBOARD_H
 #define QUARNEL_SYSTEM_KEYBOARD_H
 
+// The keyboard service, which the countdown and the waits for a key poll.
+
 #include <string>
 
 namespace quarnel {

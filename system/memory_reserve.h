@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_MEMORY_RESERVE_H
 #define QUARNEL_SYSTEM_MEMORY_RESERVE_H
 
+// The memory reserve, so that a run that runs out of memory still ends with its report.
+
 #include <cstddef>
 #include <new>
 

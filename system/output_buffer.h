@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_OUTPUT_BUFFER_H
 #define QUARNEL_SYSTEM_OUTPUT_BUFFER_H
 
+// The buffer through which everything written to standard output goes.
+
 #include <cstddef>
 #include <memory>
 #include <string_view>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_PART_KEY_ORDER_H
 #define QUARNEL_SYSTEM_PART_KEY_ORDER_H
 
+// The keys of the directory index and their quick comparison.
+
 #include <array>
 #include <bit>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_PROCESS_H
 #define QUARNEL_SYSTEM_PROCESS_H
 
+// The process service, the run's link to whoever started it.
+
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_REAL_CLOCK_H
 #define QUARNEL_SYSTEM_REAL_CLOCK_H
 
+// The clock service on the host.
+
 #include "system/clock.h"
 
 namespace quarnel {

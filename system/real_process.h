@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_REAL_PROCESS_H
 #define QUARNEL_SYSTEM_REAL_PROCESS_H
 
+// The real process service, made from main's arguments.
+
 #include <string>
 
 #include "system/output_buffer.h"

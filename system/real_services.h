@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_REAL_SERVICES_H
 #define QUARNEL_SYSTEM_REAL_SERVICES_H
 
+// The real platform services, opened by the entry point for one run.
+
 #include <memory>
 
 #include "system/clock.h"

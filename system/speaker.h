@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_SPEAKER_H
 #define QUARNEL_SYSTEM_SPEAKER_H
 
+// The speaker service, and the PC timer tick in which tone lengths are counted.
+
 namespace quarnel {
 
 // One clock tick of the PC timer, about 1/18.2 second.

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_STREAM_KEYBOARD_H
 #define QUARNEL_SYSTEM_STREAM_KEYBOARD_H
 
+// The stream keyboard: redirected standard input read as keys.
+
 #include <deque>
 #include <string>
 

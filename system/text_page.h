@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_TEXT_PAGE_H
 #define QUARNEL_SYSTEM_TEXT_PAGE_H
 
+// Text pages: the 25 rows of 80 cells that the console writes and the display shows.
+
 #include <algorithm>
 #include <array>
 #include <cstdint>

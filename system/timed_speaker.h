@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_TIMED_SPEAKER_H
 #define QUARNEL_SYSTEM_TIMED_SPEAKER_H
 
+// The speaker service of the real platforms, which keeps the timing of the tone queue itself.
+
 #include <chrono>
 #include <functional>
 

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_TRANSCRIPT_DISPLAY_H
 #define QUARNEL_SYSTEM_TRANSCRIPT_DISPLAY_H
 
+// The transcript display: the screen as plain lines of text on standard output.
+
 #include "system/display.h"
 #include "system/output_buffer.h"
 

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WAIT_H
 #define QUARNEL_SYSTEM_WAIT_H
 
+// Sleeping and polling: how the program's waits pass their time.
+
 namespace quarnel {
 
 // How long a wait for any key sleeps between two polls of the clock and the

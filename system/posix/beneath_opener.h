@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_BENEATH_OPENER_H
 #define QUARNEL_SYSTEM_POSIX_BENEATH_OPENER_H
 
+// The POSIX opener that keeps every path beneath the file area.
+
 #include <sys/types.h>
 
 namespace quarnel {

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_REAL_FILE_SYSTEM_H
 #define QUARNEL_SYSTEM_POSIX_REAL_FILE_SYSTEM_H
 
+// The file system service on POSIX: DOS names over a host directory.
+
 #include <sys/types.h>
 #include <cstddef>
 

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_SMALL_DISK_FIXTURE_H
 #define QUARNEL_SYSTEM_POSIX_SMALL_DISK_FIXTURE_H
 
+// For tests on a disk that really fills up: a small tmpfs of their own.
+
 #include <cstddef>
 #include <string>
 

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_TEMPORARY_FILE_FIXTURE_H
 #define QUARNEL_SYSTEM_POSIX_TEMPORARY_FILE_FIXTURE_H
 
+// For tests of writers to a descriptor: an unnamed temporary file, read back whole.
+
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_TERMINAL_DISPLAY_H
 #define QUARNEL_SYSTEM_POSIX_TERMINAL_DISPLAY_H
 
+// The display on a POSIX terminal, drawn through its terminal description.
+
 #include <array>
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_TERMINAL_KEYBOARD_H
 #define QUARNEL_SYSTEM_POSIX_TERMINAL_KEYBOARD_H
 
+// The keyboard service on a POSIX terminal, its bytes decoded into PC keys.
+
 #include <chrono>
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_TERMINAL_SESSION_H
 #define QUARNEL_SYSTEM_POSIX_TERMINAL_SESSION_H
 
+// The terminal session: the terminal's modes and signals for a run, given back however it ends.
+
 #include <string_view>
 
 namespace quarnel {

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_TERMINAL_TONE_H
 #define QUARNEL_SYSTEM_POSIX_TERMINAL_TONE_H
 
+// Tones on a POSIX terminal: its bell, given pitch and length on the Linux console.
+
 namespace quarnel {
 
 // Whether the terminal named by TERM is the Linux console, whose bell can be

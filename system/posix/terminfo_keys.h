@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_POSIX_TERMINFO_KEYS_H
 #define QUARNEL_SYSTEM_POSIX_TERMINFO_KEYS_H
 
+// The key strings of the terminal description, for the key decoder.
+
 #include <vector>
 
 #include "system/key_decoder.h"

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_BEEP_SOUNDER_H
 #define QUARNEL_SYSTEM_WINDOWS_BEEP_SOUNDER_H
 
+// Tones on Windows, played by Beep on a thread of their own.
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>

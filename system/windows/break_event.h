@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_BREAK_EVENT_H
 #define QUARNEL_SYSTEM_WINDOWS_BREAK_EVENT_H
 
+// The Windows event that Ctrl-Break and stop requests set, for waits to end on.
+
 #include <windows.h>
 
 namespace quarnel {

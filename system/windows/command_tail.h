@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_COMMAND_TAIL_H
 #define QUARNEL_SYSTEM_WINDOWS_COMMAND_TAIL_H
 
+// The command-line tail on Windows, cut from the whole command line.
+
 #include <string_view>
 
 namespace quarnel {

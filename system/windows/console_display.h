@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_CONSOLE_DISPLAY_H
 #define QUARNEL_SYSTEM_WINDOWS_CONSOLE_DISPLAY_H
 
+// The display in a Windows console.
+
 #include <windows.h>
 
 #include <array>

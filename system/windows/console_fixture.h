@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_CONSOLE_FIXTURE_H
 #define QUARNEL_SYSTEM_WINDOWS_CONSOLE_FIXTURE_H
 
+// For tests of the Windows console services: a console of their own.
+
 #include <windows.h>
 
 namespace quarnel {

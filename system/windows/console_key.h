@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_CONSOLE_KEY_H
 #define QUARNEL_SYSTEM_WINDOWS_CONSOLE_KEY_H
 
+// Windows console key events in the form the PC keyboard buffer gives them.
+
 #include <windows.h>
 
 #include <string>

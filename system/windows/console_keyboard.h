@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_CONSOLE_KEYBOARD_H
 #define QUARNEL_SYSTEM_WINDOWS_CONSOLE_KEYBOARD_H
 
+// The keyboard service in a Windows console.
+
 #include <windows.h>
 
 #include <deque>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_CP437_WIDE_H
 #define QUARNEL_SYSTEM_WINDOWS_CP437_WIDE_H
 
+// Code page 437 to and from the UTF-16 of Windows.
+
 #include <cstdint>
 #include <optional>
 #include <string>

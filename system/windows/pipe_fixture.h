@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_PIPE_FIXTURE_H
 #define QUARNEL_SYSTEM_WINDOWS_PIPE_FIXTURE_H
 
+// For tests of standard input and output on Windows: an anonymous pipe.
+
 #include <windows.h>
 
 #include <string>

@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_WINDOWS_FILE_SYSTEM_H
 #define QUARNEL_SYSTEM_WINDOWS_WINDOWS_FILE_SYSTEM_H
 
+// The file system service on Windows: DOS names over a host directory.
+
 #include <cstdint>
 #include <map>
 #include <memory>

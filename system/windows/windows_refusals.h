@@ -1,6 +1,8 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_WINDOWS_REFUSALS_H
 #define QUARNEL_SYSTEM_WINDOWS_WINDOWS_REFUSALS_H
 
+// Windows errors as the program's failure codes and device errors.
+
 #include <cstdint>
 #include <optional>
 

@@ -1,6 +1,9 @@
 #ifndef QUARNEL_SYSTEM_WINDOWS_WINE_HOST_FIXTURE_H
 #define QUARNEL_SYSTEM_WINDOWS_WINE_HOST_FIXTURE_H
 
+// For tests of the Windows file system under Wine: links and names that differ only in letter
+// case, made on the Linux side.
+
 #include <windows.h>
 
 #include <optional>
