@@ -1,6 +1,6 @@
 #include "conversion/line_reader.h"
 
-#include <array>
+#include <cstring>
 
 #include "system/failure.h"
 
@@ -13,25 +13,20 @@ constexpr char Nul = 0;
 constexpr char CtrlZ = 26;
 
 // The bytes that need more than storing; every other byte is copied in runs.
-constexpr std::array<bool, 256> SpecialBytes = [] {
-  std::array<bool, 256> Bytes{};
-  for (char Special : {Return, LineFeed, Nul, CtrlZ})
-    Bytes[static_cast<unsigned char>(Special)] = true;
-  return Bytes;
-}();
-
-bool IsSpecial(char Byte) { return SpecialBytes[static_cast<unsigned char>(Byte)]; }
+// A NUL needs more too: strcspn stops at it as at the end of its string.
+constexpr const char* SpecialBytes = "\r\n\x1a";
 
 }  // namespace
 
 LineReader::LineReader(InputFile& File, std::size_t BufferSize)
-    : File_(File), Buffer_(BufferSize) {}
+    : File_(File), Buffer_(BufferSize + 1) {}
 
 bool LineReader::Fill() {
   if (Position_ < Filled_) return true;
   if (PhysicalEnd_) return false;
   if (BeforeEachRead_) BeforeEachRead_();
-  Filled_ = File_.Read(Buffer_.data(), Buffer_.size());
+  Filled_ = File_.Read(Buffer_.data(), Buffer_.size() - 1);
+  Buffer_[Filled_] = Nul;  // where a run of ordinary bytes ends at the latest
   Position_ = 0;
   PhysicalEnd_ = Filled_ == 0;
   return !PhysicalEnd_;
@@ -44,9 +39,7 @@ bool LineReader::AtEnd() {
 }
 
 std::size_t LineReader::NextSpecial() const {
-  std::size_t At = Position_;
-  while (At < Filled_ && !IsSpecial(Buffer_[At])) ++At;
-  return At;
+  return Position_ + std::strcspn(Buffer_.data() + Position_, SpecialBytes);
 }
 
 void LineReader::Append(std::string& Line, const char* From, const char* To) {
