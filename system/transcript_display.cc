@@ -39,7 +39,7 @@ void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
 
 }  // namespace
 
-// Once the reader has gone, rows are no longer composed for nobody.
+// Once the reader has gone, a row is dropped before it is composed.
 void TranscriptDisplay::RowLeft(const CellRow& Row) {
   if (!Out_.Stopped()) WriteLine(Out_, Row, ContentWidth(Row));
 }
