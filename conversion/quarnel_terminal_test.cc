@@ -284,7 +284,8 @@ TEST_F(TerminalManners, KeysTypedIntoTheDrawingTerminalAreNeitherEchoedNorLeftFo
 TEST_F(TerminalManners, ATranscriptLeavesTheTerminalsModesAlone) {
   WindowSetUp Piped;
   Piped.Program =
-      "\"$QUARNEL\" | { sleep 1; stty -g </dev/tty > stty.now; mv stty.now stty.during; cat > transcript; echo ended; }";
+      "\"$QUARNEL\" | { sleep 1; stty -g </dev/tty > stty.now; mv stty.now stty.during; cat > "
+      "transcript; echo ended; }";
   Running.emplace(Area, Piped);
   ASSERT_TRUE(WaitFor([&] { return Area.Exists("stty.during"); }));
   EXPECT_EQ(Area.Read("stty.during"), Area.Read("stty.before"));
