@@ -150,7 +150,10 @@ int BeneathOpener::OpenByWalk(const char* Path, int Flags, mode_t Mode) const {
       Rest = std::move(After);
       continue;
     }
-    const int Fd = Last ? OpenRetrying(Walked.Current(), Name.c_str(), Flags | O_NOFOLLOW, Mode)
+    // A last part followed by a slash must be a directory, as the kernel
+    // holds it.
+    const int LastFlags = Flags | O_NOFOLLOW | (End != std::string::npos ? O_DIRECTORY : 0);
+    const int Fd = Last ? OpenRetrying(Walked.Current(), Name.c_str(), LastFlags, Mode)
                         : OpenRetrying(Walked.Current(), Name.c_str(),
                                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (Fd >= 0 && Last) return Fd;

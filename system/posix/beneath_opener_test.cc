@@ -64,6 +64,7 @@ TEST_P(BeneathOpenerTest, PathsAndLinksResolveOnlyBeneathTheDirectory) {
   Link((Root_ / "outside/SECRET").string(), "ABS");
   Link("/proc/self/fd/0", "MAGIC");
   Link("L1", "L0");
+  Link("sub/deep/FILE/", "SLASHED");
   for (int Hop = 1; Hop < 45; ++Hop) Link("L" + std::to_string(Hop + 1), "L" + std::to_string(Hop));
   const struct {
     const char* Path;
@@ -82,6 +83,9 @@ TEST_P(BeneathOpenerTest, PathsAndLinksResolveOnlyBeneathTheDirectory) {
       {"MAGIC", "EXDEV"},
       {"L0", "ELOOP"},
       {"sub/deep/FILE/x", "ENOTDIR"},
+      {"sub/deep/FILE/", "ENOTDIR"},  // a slash after a name asks for a directory
+      {"SLASHED", "ENOTDIR"},
+      {"DEEP/", "unreadable"},  // the directory itself, which read refuses
       {"sub/MISSING", "ENOENT"},
   };
   const BeneathOpener Opener(AreaFd_, GetParam());

@@ -368,7 +368,9 @@ int RealFileSystem::OpenHostFile(std::string_view Name, Identity& Opened) {
   std::string Storage;
   const int Fd = Opener_.Open(HostPathOf(Parent.HostPrefix, Entry, Storage),
                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (Fd < 0 && errno == ENOENT) return -1;
+  // Every directory on the way was listed, so a part that is no directory
+  // comes from a link's text: such a link leads nowhere, like a dangling one.
+  if (Fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return -1;
   if (Fd < 0) RaiseForReading(errno, *State_);
   // What was opened, not what was listed: a directory made after the
   // listing is a directory all the same, and a device is opened only under
@@ -399,7 +401,7 @@ int RealFileSystem::OpenExistingOutput(const char* HostPath, bool Listed) {
   return Fd;
 }
 
-void RealFileSystem::CheckOutput(int Fd) {
+struct stat RealFileSystem::CheckOutput(int Fd) {
   // A FIFO or socket that did open is no file. No write bit at all is the
   // read-only attribute, which binds root too. A second name of a file, or
   // a file open for reading (DESCRIPT.ION through a link), would lose that
@@ -412,12 +414,62 @@ void RealFileSystem::CheckOutput(int Fd) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
   }
-  // Emptied only now that it is known to be the output's own file.
-  if (S_ISREG(Opened.st_mode) && ftruncate(Fd, 0) != 0) {
-    const int Error = errno;
+  return Opened;
+}
+
+int RealFileSystem::EmptiedOutput(int Fd, const Directory& Parent, const char* HostName) {
+  const struct stat Old = CheckOutput(Fd);
+  if (!S_ISREG(Old.st_mode)) return Fd;  // a device of its own name: nothing to empty
+  const int Folder = Parent.HostPrefix.empty()
+                         ? RootFd_
+                         : Opener_.Open(Parent.HostPrefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int Replacement = Folder < 0 ? -1 : ReplaceByNewFile(Folder, HostName, Old);
+  const int Error = errno;
+  if (Folder >= 0 && Folder != RootFd_) close(Folder);
+  if (Replacement >= 0) {
     close(Fd);
-    RaiseForWriting(Error, *State_);
+    return Replacement;
   }
+  // A directory that takes no new name takes no link slipped in either:
+  // there the file is emptied in place.
+  if ((Error == EACCES || Error == EPERM || Error == EROFS) && ftruncate(Fd, 0) == 0) return Fd;
+  close(Fd);
+  RaiseForWriting(Error == EEXIST ? EACCES : Error, *State_);
+}
+
+namespace {
+
+// A name for the replacement, kept from the DOS view by its leading dot.
+std::string ReplacementName(int Attempt) {
+  return ".quarnel-" + std::to_string(getpid()) + "-" + std::to_string(Attempt) + ".new";
+}
+
+}  // namespace
+
+int RealFileSystem::ReplaceByNewFile(int Folder, const char* HostName, const struct stat& Old) {
+  // The checked file is not emptied: a new empty file takes its name in one
+  // rename, so that a name given to the old file after the check (a hard
+  // link slipped in between) keeps its content. The new file keeps the old
+  // one's mode and, where the system lets it, its owner.
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    const std::string Name = ReplacementName(Attempt);
+    const int Fd = openat(Folder, Name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (Fd < 0 && errno == EEXIST) continue;
+    if (Fd < 0) return -1;
+    if (fchown(Fd, Old.st_uid, Old.st_gid) != 0) {
+      // Not the owner's to give: the file stays the program's own.
+    }
+    if (fchmod(Fd, Old.st_mode & 0777) == 0 && renameat(Folder, Name.c_str(), Folder, HostName) == 0)
+      return Fd;
+    const int Error = errno;
+    unlinkat(Folder, Name.c_str(), 0);
+    close(Fd);
+    errno = Error;
+    return -1;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name) {
@@ -427,7 +479,9 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
   const auto [Parent, Entry] = FileEntryAt(Path);
   std::string Storage;
   int Fd = OpenExistingOutput(HostPathOf(Parent.HostPrefix, Entry, Storage), Entry.Listed);
-  if (Fd < 0) {
+  if (Fd >= 0) {
+    Fd = EmptiedOutput(Fd, Parent, Entry.Name.data());
+  } else {
     // A new file of its own: O_EXCL, so that nothing made meanwhile under
     // that name is taken over.
     Storage = Parent.HostPrefix;
@@ -438,7 +492,6 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
     if (Fd < 0) RaiseForWriting(errno, *State_);
     Parent.Index.Add(Path.LastPart(), DT_REG);
   }
-  CheckOutput(Fd);
   fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   State_->Open.AddOutput(Path.View());
   return std::make_unique<RealOutputFile>(Fd, State_, std::string(Path.View()));

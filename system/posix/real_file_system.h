@@ -3,6 +3,7 @@
 
 // The file system service on POSIX: DOS names over a host directory.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <cstddef>
 
@@ -112,8 +113,15 @@ class RealFileSystem : public FileSystem {
   // Opens an existing output without following a link and without
   // emptying it; -1 when an unlisted one does not exist.
   int OpenExistingOutput(const char* HostPath, bool Listed);
-  // Refuses, closing Fd, an output that is no plain file of its own.
-  void CheckOutput(int Fd);
+  // Refuses, closing Fd, an output that is no plain file of its own; else
+  // what fstat says of it.
+  struct stat CheckOutput(int Fd);
+  // Checks the existing output open as Fd, named HostName in Parent, and
+  // gives the descriptor of the empty file that now bears its name.
+  int EmptiedOutput(int Fd, const Directory& Parent, const char* HostName);
+  // A new empty file in Folder that takes HostName's place in one rename,
+  // with Old's mode and owner; -1 with errno when it cannot be made.
+  int ReplaceByNewFile(int Folder, const char* HostName, const struct stat& Old);
 
   int RootError_ = 0;  // errno of the root's opening; set as RootFd_ is
   int RootFd_;

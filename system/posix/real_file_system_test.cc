@@ -387,6 +387,8 @@ TEST_P(LinkTest, LinksAreFollowedBeneathTheAreaAndRefusedOutsideIt) {
   Link("/proc/self/fd/0", "MAGIC");
   Link("nowhere", "DANGLE");
   Link("LOOP", "LOOP");
+  Link("INSIDE.TXT/x", "THROUGH.TXT");  // a file taken for a directory
+  Link("INSIDE.TXT/", "SLASHED.TXT");
   const bool HaveDevice = mknod((Area_ / "null.dev").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   Link("null.dev", "DEVLINK");
   struct Case {
@@ -414,6 +416,8 @@ TEST_P(LinkTest, LinksAreFollowedBeneathTheAreaAndRefusedOutsideIt) {
                              : std::optional(FailureCode::FileNotFound)},
       {"DANGLE", FailureCode::FileNotFound},
       {"LOOP", FailureCode::FileNotFound},
+      {"THROUGH.TXT", FailureCode::FileNotFound},
+      {"SLASHED.TXT", FailureCode::FileNotFound},
   };
   RealFileSystem Files = this->Files();
   if (GetParam() == BeneathOpener::Method::Walk) {
@@ -477,6 +481,51 @@ TEST_P(LinkTest, AnOutputIsNeverTheListBeingRead) {
   // Once it is closed, the name is the listing's own again.
   Files.OpenForWriting("FILES.BBS")->Close();
   EXPECT_EQ(ReadHost("area/FILES.BBS"), "");
+}
+
+// An existing output is not emptied in place: a new file takes its name,
+// so that a name given to the old file after its checks keeps what it
+// held. The new file keeps the old one's mode, leaves no other name behind,
+// and the files in subdirectories are replaced the same way.
+TEST_P(LinkTest, AnExistingOutputIsReplacedByANewFileOfTheSameMode) {
+  for (const char* Name : {"FILES.BBS", "SUB\\FILES.BBS"}) {
+    SCOPED_TRACE(Name);
+    const std::string Host = std::string(Name) == "FILES.BBS" ? "area/FILES.BBS"
+                                                             : "area/sub/FILES.BBS";
+    WriteHost(Host, "old listing");
+    ASSERT_EQ(chmod((Root_ / Host).c_str(), 0640), 0);
+    const int Old = open((Root_ / Host).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Old, 0);
+    RealFileSystem Files = this->Files();
+    std::unique_ptr<OutputFile> Listing = Files.OpenForWriting(Name);
+    Listing->Write("new");
+    Listing->Close();
+    char Kept[32] = {};
+    EXPECT_EQ(pread(Old, Kept, sizeof Kept - 1, 0), 11);
+    EXPECT_STREQ(Kept, "old listing");
+    close(Old);
+    EXPECT_EQ(ReadHost(Host), "new");
+    struct stat Status;
+    ASSERT_EQ(stat((Root_ / Host).c_str(), &Status), 0);
+    EXPECT_EQ(Status.st_mode & 0777, 0640u);
+  }
+  for (const fs::directory_entry& Entry : fs::recursive_directory_iterator(Area_))
+    EXPECT_EQ(Entry.path().filename().string().rfind(".quarnel-", 0), std::string::npos)
+        << Entry.path();
+}
+
+// A new output is the program's own, whatever the mask takes from it.
+TEST_P(LinkTest, ANewOutputIsWrittenUnderAMaskThatTakesEveryWriteBit) {
+  const mode_t Before = umask(0222);
+  RealFileSystem Files = this->Files();
+  EXPECT_EQ(FailureOf([&] {
+              std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("NEW.BBS");
+              Listing->Write("line");
+              Listing->Close();
+            }),
+            std::nullopt);
+  umask(Before);
+  EXPECT_EQ(ReadHost("area/NEW.BBS"), "line");
 }
 
 TEST_P(LinkTest, ALoopOfDirectoryLinksListsEachDirectoryOnce) {

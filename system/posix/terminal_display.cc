@@ -475,8 +475,12 @@ void TerminalDisplay::Send() {
       if (BreakSignalWatch::Stopping()) break;
       continue;
     } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A terminal left without blocking: wait for room, but never past a
+      // stop request (the stop's timer ends the poll).
+      if (BreakSignalWatch::Stopping()) break;
       pollfd Wait{Fd_, POLLOUT, 0};
       ::poll(&Wait, 1, 1000);
+      if (BreakSignalWatch::Stopping()) break;
     } else {
       Broken_ = true;
     }
