@@ -389,18 +389,21 @@ TEST_F(TerminalManners, ABreakEndsWith130UnlessTheOutcomeIsKnown) {
 TEST_F(TerminalManners, InTheBackgroundTheProgramDoesNotDrawAndEndsWithoutBeingStopped) {
   const struct {
     const char* Name;
-    const char* Then;  // once the test says go
+    const char* ShellModes;  // what the shell makes of the terminal meanwhile
+    const char* Then;        // once the test says go
     const char* ExitCode;
-  } Cases[] = {{"brought back by fg", "fg %1", "0\n"},
-               {"stopped by SIGTERM in the background", "kill -TERM %1; wait %1", "143\n"}};
+  } Cases[] = {{"brought back by fg", "", "fg %1", "0\n"},
+               {"stopped by SIGTERM in the background", "stty -echo -icanon; ",
+                "kill -TERM %1; wait %1", "143\n"}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     for (const char* Old : {"go", "continued", "stty.after"}) ::unlink((Area / Old).c_str());
     WindowSetUp JobControl;
     JobControl.Before = "set -m";
     // Once the program has stopped, the shell takes the terminal back with
-    // its own modes, as an interactive one does.
+    // its own modes, as an interactive one does, and may change them.
     JobControl.Program = std::string("\"$QUARNEL\"; stty \"$(cat stty.before)\"; ") +
+                         Case.ShellModes + "stty -g > stty.shell; " +
                          "kill -CONT %1; clear; echo SHELL-TEXT; " +
                          "touch continued; until [ -e go ]; do sleep 0.1; done; " + Case.Then;
     const TmuxWindow& Window = Start(JobControl);
@@ -419,8 +422,14 @@ TEST_F(TerminalManners, InTheBackgroundTheProgramDoesNotDrawAndEndsWithoutBeingS
       ASSERT_TRUE(WaitFor([&] { return Has(Window.Row(1), "Convert hybrid"); })) << Window.Screen();
       EXPECT_EQ(Window.Row(13), " ∞ Touch any key to Abort one minute Window");
       Window.Type("x");
+      ExpectTerminalGivenBack();
+    } else {
+      // Ended in the background: the shell's modes stay, and the cursor the
+      // program hid is shown again.
+      ASSERT_TRUE(WaitFor([&] { return Running->Ended(); })) << Window.Screen();
+      EXPECT_EQ(Area.Read("stty.after"), Area.Read("stty.shell"));
+      EXPECT_TRUE(Window.CursorVisible());
     }
-    ExpectTerminalGivenBack();
     EXPECT_EQ(Window.ExitCode(), Case.ExitCode);
   }
 }

@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -260,7 +262,7 @@ std::string TerminalDisplay::CursorBelowFrame() const {
 }
 
 void TerminalDisplay::ArmGiveBack() {
-  TerminalSession::ArmReset(Fd_, Terminal_->Plain + Terminal_->ShowCursor + CursorBelowFrame());
+  TerminalSession::ArmReset(Fd_, Terminal_->Plain + Terminal_->ShowCursor, CursorBelowFrame());
 }
 
 std::string TerminalDisplay::ScrollAway() const {
@@ -313,8 +315,9 @@ void TerminalDisplay::Finish(const TextPage& Shown, int) {
   Frame_.clear();
   Finished_ = true;
   // In the background the shell owns the screen: the program leaves it as
-  // it is.
+  // it is, but for the cursor it hid, which it shows again.
   if (!TerminalSession::InForeground(Fd_)) {
+    if (Started_) ShowCursorFromTheBackground();
     TerminalSession::DisarmReset();
     return;
   }
@@ -326,6 +329,19 @@ void TerminalDisplay::Finish(const TextPage& Shown, int) {
   }
   Send();
   if (Started_) TerminalSession::DisarmReset();
+}
+
+void TerminalDisplay::ShowCursorFromTheBackground() {
+  Frame_ = Terminal_->Plain;
+  Frame_ += Terminal_->ShowCursor;
+  // With SIGTTOU held back, a terminal set to stop background writers
+  // (tostop) lets these few bytes through rather than stopping the end.
+  sigset_t Ttou, Before;
+  sigemptyset(&Ttou);
+  sigaddset(&Ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &Ttou, &Before);
+  WriteFrame();
+  ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
 }
 
 void TerminalDisplay::Draw(const TextPage& Shown) {
@@ -463,6 +479,10 @@ void TerminalDisplay::Put(const Cell& C, int Row, int Column) {
 
 void TerminalDisplay::Send() {
   if (!TerminalSession::InForeground(Fd_)) Frame_.clear();
+  WriteFrame();
+}
+
+void TerminalDisplay::WriteFrame() {
   const char* Bytes = Frame_.data();
   std::size_t Left = Frame_.size();
   while (Left > 0 && !Broken_) {

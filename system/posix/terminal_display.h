@@ -122,6 +122,8 @@ class TerminalDisplay : public Display {
   // Whether FrameInterval has passed since the last frame.
   bool Due();
   // Composes and sends a frame.
+  // The plain colours and the cursor, sent from the background at the end.
+  void ShowCursorFromTheBackground();
   void Draw(const TextPage& Shown);
   // Adds to Frame_ what brings the terminal up to Shown: nothing while
   // Shown is still blank and nothing has been drawn, every cell after a
@@ -130,7 +132,9 @@ class TerminalDisplay : public Display {
   void ComposeCells(const TextPage& Shown);
   void MoveTo(int Row, int Column, const CellRow& Cells);
   void Put(const Cell& C, int Row, int Column);
+  // Writes the frame out, in the foreground only; WriteFrame wherever.
   void Send();
+  void WriteFrame();
 
   int Fd_;
   std::unique_ptr<Sequences> Terminal_;

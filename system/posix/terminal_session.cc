@@ -54,6 +54,9 @@ volatile std::sig_atomic_t ModesOwed = 0;
 
 char ResetBytes[ResetCapacity];
 volatile std::sig_atomic_t ResetSize = 0;
+// How many of them (the looks, not the cursor's place) are sent from the
+// background too.
+volatile std::sig_atomic_t ResetLooksSize = 0;
 volatile std::sig_atomic_t ResetFd = -1;
 
 // Async-signal-safe: write(2) only.
@@ -66,6 +69,17 @@ void WriteAll(int Fd, const char* Bytes, std::size_t Size) {
     Bytes += Done;
     Size -= static_cast<std::size_t>(Done);
   }
+}
+
+// Async-signal-safe. WriteAll with SIGTTOU held back, so that a terminal
+// set to stop background writers (tostop) does not stop the program's end.
+void WriteUnstopped(int Fd, const char* Bytes, std::size_t Size) {
+  sigset_t Ttou, Before;
+  sigemptyset(&Ttou);
+  sigaddset(&Ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &Ttou, &Before);
+  WriteAll(Fd, Bytes, Size);
+  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
 // Async-signal-safe. Whether the process may use the terminal on Fd: a
@@ -109,6 +123,9 @@ void TakeTerminal() {
   for (HeldModes* Held : {&State.Input, &State.Drawing}) {
     if (Held->Fd < 0) continue;
     if (!InForeground(Held->Fd)) {
+      // The shell's modes are in force there now (a SIGSTOP gave it the
+      // terminal without a word), so they are not the program's to give back.
+      (Held == &State.Input ? InKeyMode : InQuietMode) = 0;
       ModesOwed = 1;
     } else if (SetModes(Held->Fd, Held->Wanted)) {
       (Held == &State.Input ? InKeyMode : InQuietMode) = 1;
@@ -131,10 +148,8 @@ void GiveBack(bool Ending) {
     SetModes(State.Drawing.Fd, State.Drawing.Found);
     InQuietMode = 0;
   }
-  const int Size = ResetSize;
-  if (Size > 0 && InForeground(ResetFd)) {
-    WriteAll(ResetFd, ResetBytes, static_cast<std::size_t>(Size));
-  }
+  const int Size = InForeground(ResetFd) ? ResetSize : ResetLooksSize;
+  if (ResetSize > 0 && Size > 0) WriteUnstopped(ResetFd, ResetBytes, static_cast<std::size_t>(Size));
   if (Ending) ResetSize = 0;
 }
 
@@ -297,12 +312,15 @@ bool TerminalSession::TakeResize() {
   return true;
 }
 
-void TerminalSession::ArmReset(int Fd, std::string_view Bytes) {
+void TerminalSession::ArmReset(int Fd, std::string_view Looks, std::string_view Place) {
   ResetSize = 0;
-  const std::size_t Size = std::min(Bytes.size(), ResetCapacity);
-  std::memcpy(ResetBytes, Bytes.data(), Size);
+  const std::size_t LooksSize = std::min(Looks.size(), ResetCapacity);
+  const std::size_t Size = std::min(LooksSize + Place.size(), ResetCapacity);
+  std::memcpy(ResetBytes, Looks.data(), LooksSize);
+  std::memcpy(ResetBytes + LooksSize, Place.data(), Size - LooksSize);
   std::atomic_signal_fence(std::memory_order_seq_cst);  // the bytes are in place before the size
   ResetFd = Fd;
+  ResetLooksSize = static_cast<std::sig_atomic_t>(LooksSize);
   ResetSize = static_cast<std::sig_atomic_t>(Size);
 }
 

@@ -63,12 +63,13 @@ class TerminalSession {
   // True once the terminal's size has changed since the last call; takes it.
   static bool TakeResize();
 
-  // Bytes that give the terminal its plain attributes and its cursor back,
-  // and put the cursor below the frame, written to Fd whenever the terminal
-  // is given back (in the foreground only). The display arms them
-  // when it first changes the terminal's looks, and disarms them once it has
-  // given them back itself. At most 255 bytes are kept.
-  static void ArmReset(int Fd, std::string_view Bytes);
+  // Bytes written to Fd whenever the terminal is given back: Looks give it
+  // its plain attributes and its cursor back, Place puts the cursor below
+  // the frame. From the background only the Looks are sent, the screen
+  // being the shell's. The display arms them when it first changes the
+  // terminal's looks, and disarms them once it has given them back itself.
+  // At most 255 bytes are kept.
+  static void ArmReset(int Fd, std::string_view Looks, std::string_view Place = {});
   static void DisarmReset();
 
   // Gives the terminal back now: the input terminal's modes as found, and
