@@ -227,7 +227,7 @@ def console_runs(windows, scratch):
         check("README.TXT Validated." in window.screen(), "console: the last screen stays",
               window.screen())
         history = window.history()
-        check(history.find("before the program") < history.find("Convert hybrid"),
+        check(0 <= history.find("before the program") < history.find("Convert hybrid"),
               "console: what the window held is scrolled up, not lost", history)
         listing = open(os.path.join(area, "FILES.BBS"), "rb").read()
         check(listing == b"readme.txt Read me first\r\n", "console: FILES.BBS", repr(listing))

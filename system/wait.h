@@ -5,9 +5,10 @@
 
 namespace quarnel {
 
-// How long a wait for any key sleeps between two polls of the clock and the
-// keyboard.
-inline constexpr double PollInterval = 0.01;
+// The longest a wait for any key sleeps before it looks again: a key, a
+// signal (Ctrl-Break, a stop request, a resize, a continue) ends the sleep
+// at once, so the idle program wakes about once a second.
+inline constexpr double PollInterval = 1.0;
 
 // Sleeps for Seconds; a signal ends the sleep early, so that Ctrl-Break is
 // seen at once.
