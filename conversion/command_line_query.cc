@@ -12,7 +12,9 @@ constexpr std::string_view UsageText =
     "Alone, --help, -h or /? print this text and --version the version; then\n"
     "nothing is read or written.\n"
     "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"
-    "through the failure screen; 255 the plain failure report.\n"
+    "through the failure screen; 130 Ctrl-C before the listing was complete;\n"
+    "255 the plain failure report; 128 plus the signal's number when a signal\n"
+    "(SIGTERM, SIGHUP) ended it.\n"
     "The manual: man quarnel\n";
 
 }  // namespace

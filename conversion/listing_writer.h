@@ -26,22 +26,22 @@ class ListingWriter {
 
   // Writes FileName as a line of its own, unless it is empty, and empties it.
   void WriteNameLine(std::string& FileName);
-  // Writes ContinuationIndent and PendingText as one line, unless PendingText
-  // is empty; then empties PendingText and sets the indent of a continuation.
-  void WriteTextLine();
   // Writes Line, a name and its description, wrapped onto as many lines as
   // it takes. A line too long for its indent raises 5 before it is written.
   void WriteListingEntry(std::string_view Line);
 
   std::uint64_t RecordsWritten() const { return RecordsWritten_; }
 
+ private:
+  // Writes ContinuationIndent and PendingText as one line, unless PendingText
+  // is empty; then empties PendingText and sets the indent of a continuation.
+  void WriteTextLine();
+  void WriteLine(std::string_view Indent, std::string_view Body);
+
   // The body of the next listing line: a part of the line being written.
   std::string_view PendingText;
   // Empty for the first line of a listing entry, 13 spaces for the others.
   std::string_view ContinuationIndent;
-
- private:
-  void WriteLine(std::string_view Indent, std::string_view Body);
 
   OutputFile& FilesBbs_;
   std::uint64_t RecordsWritten_ = 0;

@@ -30,8 +30,6 @@ Written WriteEntry(const std::string& Line) {
   FakeOutputFile FilesBbs;
   ListingWriter Writer(FilesBbs);
   Writer.WriteListingEntry(Line);
-  EXPECT_TRUE(Writer.PendingText.empty());
-  EXPECT_EQ(Writer.ContinuationIndent, Indent);
   return {FilesBbs.Written, Writer.RecordsWritten()};
 }
 
@@ -127,15 +125,13 @@ TEST(ListingWriter, WrapsAsAddingWordByWordWould) {
   }
 }
 
-TEST(ListingWriter, EmptyTextWritesNothingButSetsTheIndent) {
+TEST(ListingWriter, AnEmptyNameWritesNothingAndANameIsWrittenAlone) {
   FakeOutputFile FilesBbs;
   ListingWriter Writer(FilesBbs);
-  Writer.WriteTextLine();
   std::string FileName;
   Writer.WriteNameLine(FileName);
   FileName = "README.TXT";
   Writer.WriteNameLine(FileName);
-  EXPECT_EQ(Writer.ContinuationIndent, Indent);
   EXPECT_TRUE(FileName.empty());
   EXPECT_EQ(FilesBbs.Written, TextLines({"README.TXT"}));
   EXPECT_EQ(Writer.RecordsWritten(), 1u);
