@@ -490,8 +490,8 @@ TEST_P(LinkTest, AnOutputIsNeverTheListBeingRead) {
 TEST_P(LinkTest, AnExistingOutputIsReplacedByANewFileOfTheSameMode) {
   for (const char* Name : {"FILES.BBS", "SUB\\FILES.BBS"}) {
     SCOPED_TRACE(Name);
-    const std::string Host = std::string(Name) == "FILES.BBS" ? "area/FILES.BBS"
-                                                             : "area/sub/FILES.BBS";
+    const std::string Host =
+        std::string(Name) == "FILES.BBS" ? "area/FILES.BBS" : "area/sub/FILES.BBS";
     WriteHost(Host, "old listing");
     ASSERT_EQ(chmod((Root_ / Host).c_str(), 0640), 0);
     const int Old = open((Root_ / Host).c_str(), O_RDONLY | O_CLOEXEC);

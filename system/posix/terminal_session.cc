@@ -149,7 +149,8 @@ void GiveBack(bool Ending) {
     InQuietMode = 0;
   }
   const int Size = InForeground(ResetFd) ? ResetSize : ResetLooksSize;
-  if (ResetSize > 0 && Size > 0) WriteUnstopped(ResetFd, ResetBytes, static_cast<std::size_t>(Size));
+  if (ResetSize > 0 && Size > 0)
+    WriteUnstopped(ResetFd, ResetBytes, static_cast<std::size_t>(Size));
   if (Ending) ResetSize = 0;
 }
 
