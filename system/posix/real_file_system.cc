@@ -420,9 +420,9 @@ struct stat RealFileSystem::CheckOutput(int Fd) {
 int RealFileSystem::EmptiedOutput(int Fd, const Directory& Parent, const char* HostName) {
   const struct stat Old = CheckOutput(Fd);
   if (!S_ISREG(Old.st_mode)) return Fd;  // a device of its own name: nothing to empty
-  const int Folder = Parent.HostPrefix.empty()
-                         ? RootFd_
-                         : Opener_.Open(Parent.HostPrefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int Folder = Parent.HostPrefix.empty() ? RootFd_
+                                               : Opener_.Open(Parent.HostPrefix.c_str(),
+                                                              O_PATH | O_DIRECTORY | O_CLOEXEC);
   const int Replacement = Folder < 0 ? -1 : ReplaceByNewFile(Folder, HostName, Old);
   const int Error = errno;
   if (Folder >= 0 && Folder != RootFd_) close(Folder);
@@ -460,7 +460,8 @@ int RealFileSystem::ReplaceByNewFile(int Folder, const char* HostName, const str
     if (fchown(Fd, Old.st_uid, Old.st_gid) != 0) {
       // Not the owner's to give: the file stays the program's own.
     }
-    if (fchmod(Fd, Old.st_mode & 0777) == 0 && renameat(Folder, Name.c_str(), Folder, HostName) == 0)
+    if (fchmod(Fd, Old.st_mode & 0777) == 0 &&
+        renameat(Folder, Name.c_str(), Folder, HostName) == 0)
       return Fd;
     const int Error = errno;
     unlinkat(Folder, Name.c_str(), 0);
