@@ -492,15 +492,17 @@ long long BytesRead(pid_t Pid) {
 // files closed, nothing more written, the program ended by the signal.
 TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
   const std::string List = LongList(20000, 0, false);
+  enum class Waiting { ForNuls, OnAFullPipe, OnAFullTerminalWithoutBlocking };
   const struct {
     const char* Name;
-    bool SparseList;  // else List, and standard output is never read
+    Waiting Where;
     int Signal;
   } Cases[] = {
-      {"skipping NULs", true, SIGTERM},
-      {"skipping NULs", true, SIGHUP},
-      {"a full pipe", false, SIGTERM},
-      {"a full pipe", false, SIGHUP},
+      {"skipping NULs", Waiting::ForNuls, SIGTERM},
+      {"skipping NULs", Waiting::ForNuls, SIGHUP},
+      {"a full pipe", Waiting::OnAFullPipe, SIGTERM},
+      {"a full pipe", Waiting::OnAFullPipe, SIGHUP},
+      {"a full terminal that does not block", Waiting::OnAFullTerminalWithoutBlocking, SIGTERM},
   };
   const std::string Full = UndisturbedRun(List).Listing;
   for (const auto& Case : Cases) {
@@ -508,15 +510,19 @@ TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
     TemporaryArea Area;
     Area.Write("a.txt", "");
     GuardedRun How = GuardedRun().Within(std::chrono::seconds(60));
-    if (Case.SparseList) {
+    const bool SparseList = Case.Where == Waiting::ForNuls;
+    const bool OnTerminal = Case.Where == Waiting::OnAFullTerminalWithoutBlocking;
+    if (SparseList) {
       Area.Write("DESCRIPT.ION", "");
       ASSERT_EQ(truncate((Area / "DESCRIPT.ION").c_str(), off_t{2} << 30), 0);
     } else {
       Area.Write("DESCRIPT.ION", List);
       How.OutputNeverRead();
     }
+    if (OnTerminal)
+      How.OnFullTerminalWithoutBlocking().Setting("TERM=xterm").Setting("LC_ALL=C.UTF-8");
     RunningQuarnel Running(Area.Path(), How);
-    if (Case.SparseList) {
+    if (SparseList) {
       for (int Tries = 0; Tries < 1000 && BytesRead(Running.Pid()) < (1 << 24); ++Tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       ASSERT_GE(BytesRead(Running.Pid()), 1 << 24) << "the program reads the NULs";
@@ -529,7 +535,8 @@ TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
         Before = Running.OutputPipeUnread();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
-      ASSERT_GT(Running.OutputPipeUnread(), 32 * 1024) << "the transcript fills the pipe";
+      ASSERT_GT(Running.OutputPipeUnread(), Case.Where == Waiting::OnAFullPipe ? 32 * 1024 : 1024)
+          << "the output fills the pipe or the terminal";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the loop
     const auto Sent = std::chrono::steady_clock::now();
@@ -540,15 +547,18 @@ TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
     ASSERT_FALSE(Result.TimedOut) << "the signal was not answered";
     // Generous: the end comes in milliseconds, even on a loaded machine.
     EXPECT_LT(Latency, std::chrono::seconds(1));
-    RecordProperty(std::string("StopMilliseconds") + (Case.SparseList ? "Nul" : "Pipe"),
+    RecordProperty(std::string("StopMilliseconds") + (SparseList ? "Nul" : "Pipe"),
                    static_cast<int>(Latency.count()));
     EXPECT_EQ(Result.Signal, Case.Signal) << Result.Describe();
     const std::string Listing = Area.Read("FILES.BBS");
-    if (Case.SparseList) {
+    if (SparseList) {
       EXPECT_EQ(Listing, "") << "no line was read";
     } else {
       EXPECT_TRUE(IsPrefix(Listing, Full)) << "the lines before the stop are on disk";
-      EXPECT_TRUE(Listing.ends_with("wrap once\r\n")) << "and they end at a record's end";
+      // A terminal full from the start holds the program at its first frame.
+      if (!OnTerminal || !Listing.empty()) {
+        EXPECT_TRUE(Listing.ends_with("wrap once\r\n")) << "and they end at a record's end";
+      }
       EXPECT_LT(Listing.size(), Full.size()) << "the run did not go on to its end";
     }
     EXPECT_EQ(Area.Read("FILESBBS.ERR"), "");

@@ -59,6 +59,16 @@ std::string CopyOfTheProgram(std::string& Directory) {
   return Copy.string();
 }
 
+// Writes to the terminal until it takes no more.
+void FillTerminal(const std::string& Name) {
+  const int Slave = open(Name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Slave < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  const std::string Chunk(4096, 'x');
+  while (write(Slave, Chunk.data(), Chunk.size()) > 0) {
+  }
+  close(Slave);
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void StartChild(const std::string& Directory, const GuardedRun& How, int Output,
                              int Error, const char* TerminalName, char** Argv, char** Envp) {
@@ -67,6 +77,7 @@ std::string CopyOfTheProgram(std::string& Directory) {
     const int Slave = open(TerminalName, O_RDWR);
     if (Slave < 0) _exit(121);
     ioctl(Slave, TIOCSCTTY, 0);
+    if (How.TerminalFullWithoutBlocking) fcntl(Slave, F_SETFL, O_NONBLOCK);
     dup2(Slave, 0);
     dup2(Slave, 1);
     dup2(Slave, 2);
@@ -147,6 +158,7 @@ RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& H
     TerminalName = ptsname(OutputFd_);
     const winsize Size{25, 80, 0, 0};
     ioctl(OutputFd_, TIOCSWINSZ, &Size);
+    if (How.TerminalFullWithoutBlocking) FillTerminal(TerminalName);
   } else {
     if (pipe2(Output, O_CLOEXEC) != 0 || pipe2(Error, O_CLOEXEC) != 0)
       throw std::runtime_error("pipe");

@@ -35,6 +35,10 @@ struct GuardedRun {
   // Standard input, output and error on a new pseudo-terminal of 80 x 25
   // (the binary's controlling terminal); Output then is what the terminal got.
   bool Terminal = false;
+  // That terminal left without blocking (O_NONBLOCK), as some programs
+  // that start the binary leave it, and full from the start: every write
+  // of the program is refused until the test reads (it never does).
+  bool TerminalFullWithoutBlocking = false;
   // Standard output a pipe that nobody reads: once it is full, every write
   // of the program waits.
   bool OutputUnread = false;
@@ -53,6 +57,9 @@ struct GuardedRun {
     return Wrapper = std::move(Program), *this;
   }
   GuardedRun& OnTerminal() { return Terminal = true, *this; }
+  GuardedRun& OnFullTerminalWithoutBlocking() {
+    return Terminal = TerminalFullWithoutBlocking = true, *this;
+  }
   GuardedRun& OutputNeverRead() { return OutputUnread = true, *this; }
   GuardedRun& Within(std::chrono::milliseconds Limit) { return TimeLimit = Limit, *this; }
   GuardedRun& WithArguments(std::vector<std::string> Words) {
