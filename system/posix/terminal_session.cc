@@ -317,8 +317,9 @@ void TerminalSession::ArmReset(int Fd, std::string_view Looks, std::string_view 
   ResetSize = 0;
   const std::size_t LooksSize = std::min(Looks.size(), ResetCapacity);
   const std::size_t Size = std::min(LooksSize + Place.size(), ResetCapacity);
-  std::memcpy(ResetBytes, Looks.data(), LooksSize);
-  std::memcpy(ResetBytes + LooksSize, Place.data(), Size - LooksSize);
+  // An empty view may hold no pointer, which memcpy may not be given.
+  std::copy_n(Looks.data(), LooksSize, ResetBytes);
+  std::copy_n(Place.data(), Size - LooksSize, ResetBytes + LooksSize);
   std::atomic_signal_fence(std::memory_order_seq_cst);  // the bytes are in place before the size
   ResetFd = Fd;
   ResetLooksSize = static_cast<std::sig_atomic_t>(LooksSize);
