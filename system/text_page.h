@@ -44,6 +44,13 @@ class TextPage {
     Row(Bottom).fill(Blank);
   }
 
+  // Whether every cell is still the blank cell a page starts with.
+  bool IsBlank() const {
+    return std::all_of(Rows_.begin(), Rows_.end(), [](const CellRow& Cells) {
+      return std::all_of(Cells.begin(), Cells.end(), [](const Cell& C) { return C == Cell{}; });
+    });
+  }
+
   // Copies every cell, so that this page shows exactly what Source shows.
   void CopyFrom(const TextPage& Source) {
     for (int R = 1; R <= ScreenRows; ++R) Row(R) = Source.Row(R);

@@ -38,16 +38,6 @@ bool ShowsBlank(std::uint8_t Character) {
   return Character == ' ' || Character == 0 || Character == 255;
 }
 
-bool PageIsBlank(const TextPage& Page) {
-  const Cell Blank{};
-  for (int Row = 1; Row <= ScreenRows; ++Row) {
-    const CellRow& Cells = Page.Row(Row);
-    if (std::any_of(Cells.begin(), Cells.end(), [&](const Cell& C) { return !(C == Blank); }))
-      return false;
-  }
-  return true;
-}
-
 // The time base of the frame limit: a coarse clock is plenty for it and costs
 // next to nothing, since Changed asks for it at every change.
 std::int64_t MonotonicNanoseconds() {
@@ -363,7 +353,7 @@ void TerminalDisplay::Compose(const TextPage& Shown) {
   if (FrameInterval_.count() > 0) LastFrame_ = MonotonicNanoseconds();
   Dirty_ = false;
   bool First = false;
-  if (!Started_ && !PageIsBlank(Shown)) {
+  if (!Started_ && !Shown.IsBlank()) {
     Started_ = First = true;
     Full_ = true;
     ArmGiveBack();

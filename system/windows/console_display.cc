@@ -7,16 +7,6 @@
 namespace quarnel {
 namespace {
 
-bool PageIsBlank(const TextPage& Page) {
-  const Cell Blank{};
-  for (int Row = 1; Row <= ScreenRows; ++Row) {
-    const CellRow& Cells = Page.Row(Row);
-    if (std::any_of(Cells.begin(), Cells.end(), [&](const Cell& C) { return !(C == Blank); }))
-      return false;
-  }
-  return true;
-}
-
 // The console's attribute bits are the PC's colour bits: blue 1, green 2,
 // red 4, bright 8; the background stays black.
 CHAR_INFO ConsoleCellOf(const Cell& C) {
@@ -101,7 +91,7 @@ void ConsoleDisplay::Finish(const TextPage& Shown, int) {
 void ConsoleDisplay::Draw(const TextPage& Shown) {
   LastFrame_ = std::chrono::steady_clock::now();
   Dirty_ = false;
-  if (!Started_ && !PageIsBlank(Shown)) Start();
+  if (!Started_ && !Shown.IsBlank()) Start();
   if (Started_) {
     for (int Row = 0; Row < ScreenRows; ++Row) {
       const CellRow& Cells = Shown.Row(Row + 1);
