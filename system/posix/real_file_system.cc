@@ -15,6 +15,7 @@
 #include "system/break_signal.h"
 #include "system/dos_path.h"
 #include "system/failure.h"
+#include "system/file_write_buffer.h"
 #include "system/keyboard.h"
 #include "system/open_files.h"
 
@@ -35,7 +36,6 @@ using Identity = RealFileSystem::Identity;
 
 constexpr std::int16_t WriteProtected = 0;
 constexpr std::int16_t GeneralFailure = 12;
-constexpr std::size_t OutputBufferSize = 64 * 1024;
 
 // A device error on drive C: (the only disk) and its failure code.
 [[noreturn]] void RaiseDiskError(SharedState& State, std::int16_t DeviceCode, FailureCode Code) {
@@ -150,36 +150,17 @@ class RealInputFile : public InputFile {
   Identity File_;
 };
 
-// Copies Bytes to To; where the copy ends.
-char* CopyOf(std::string_view Bytes, char* To) {
-  if (!Bytes.empty())
-    std::memcpy(To, Bytes.data(), Bytes.size());  // an empty view may hold no pointer
-  return To + Bytes.size();
-}
-
 class RealOutputFile : public OutputFile {
  public:
   RealOutputFile(int Fd, std::shared_ptr<SharedState> State, std::string DosPath)
-      : Fd_(Fd),
-        State_(std::move(State)),
-        DosPath_(std::move(DosPath)),
-        Buffer_(std::make_unique_for_overwrite<char[]>(OutputBufferSize)) {}
+      : Fd_(Fd), State_(std::move(State)), DosPath_(std::move(DosPath)) {}
   // Dropping an unclosed file closes it without writing out its buffer.
   ~RealOutputFile() override {
     if (Fd_ >= 0) Release();
   }
 
   void Write(std::string_view Bytes) override {
-    // The common case, kept short: the bytes fit and the buffer stays
-    // unfilled, so the write-out comes exactly when the loop below has it.
-    // Counting before copying lets the copy end the call.
-    if (Bytes.size() < OutputBufferSize - Used_) {
-      char* To = Buffer_.get() + Used_;
-      Used_ += Bytes.size();
-      CopyOf(Bytes, To);
-      return;
-    }
-    WriteFilling(Bytes);
+    Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
   void Close() override {
@@ -194,36 +175,22 @@ class RealOutputFile : public OutputFile {
   }
 
  private:
-  // Writing that fills the buffer, writing it out each time it is full.
-  // Kept out of Write so that the common case needs no saved registers.
-  [[gnu::noinline]] void WriteFilling(std::string_view Bytes) {
-    while (!Bytes.empty()) {
-      std::size_t Taken = std::min(Bytes.size(), OutputBufferSize - Used_);
-      std::memcpy(Buffer_.get() + Used_, Bytes.data(), Taken);
-      Used_ += Taken;
-      Bytes.remove_prefix(Taken);
-      if (Used_ == OutputBufferSize) WriteOut();
-    }
-  }
-
   // Whatever cannot be written is dropped, so it cannot fail a second time.
   void WriteOut() {
-    std::size_t Done = 0;
-    while (Done < Used_) {
-      ssize_t Written = write(Fd_, Buffer_.get() + Done, Used_ - Done);
+    std::string_view Left = Buffer_.Held();
+    Buffer_.Empty();
+    while (!Left.empty()) {
+      const ssize_t Written = write(Fd_, Left.data(), Left.size());
       if (Written > 0) {
-        Done += static_cast<std::size_t>(Written);
+        Left.remove_prefix(static_cast<std::size_t>(Written));
         continue;
       }
       // A write that waits is given up once a stop has been asked for: the
       // program ends, and nothing more is written.
       if (Written < 0 && errno == EINTR && BreakSignalWatch::Stopping()) break;
       if (Written < 0 && errno == EINTR) continue;
-      int Error = Written == 0 ? ENOSPC : errno;
-      Used_ = 0;
-      RaiseForWriteOut(Error, *State_);
+      RaiseForWriteOut(Written == 0 ? ENOSPC : errno, *State_);
     }
-    Used_ = 0;
   }
 
   // Closes the descriptor; the errno of a failed close(2), else 0.
@@ -237,8 +204,7 @@ class RealOutputFile : public OutputFile {
   int Fd_;
   std::shared_ptr<SharedState> State_;
   std::string DosPath_;
-  std::unique_ptr<char[]> Buffer_;
-  std::size_t Used_ = 0;
+  FileWriteBuffer Buffer_;
 };
 
 // A listed entry that may be a directory, or a link to one.

@@ -9,6 +9,7 @@
 
 #include "system/dos_path.h"
 #include "system/failure.h"
+#include "system/file_write_buffer.h"
 #include "system/open_files.h"
 #include "system/windows/cp437_wide.h"
 #include "system/windows/windows_refusals.h"
@@ -25,7 +26,6 @@ namespace {
 using SharedState = WindowsFileSystem::SharedState;
 using Identity = WindowsFileSystem::Identity;
 
-constexpr std::size_t OutputBufferSize = 64 * 1024;
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The types the index keeps. Neither is HostRegularFile, so the index keeps
@@ -140,23 +140,14 @@ class WindowsInputFile : public InputFile {
 class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(HANDLE Handle, std::shared_ptr<SharedState> State, std::string DosPath)
-      : Handle_(Handle),
-        State_(std::move(State)),
-        DosPath_(std::move(DosPath)),
-        Buffer_(std::make_unique_for_overwrite<char[]>(OutputBufferSize)) {}
+      : Handle_(Handle), State_(std::move(State)), DosPath_(std::move(DosPath)) {}
   // Dropping an unclosed file closes it without writing out its buffer.
   ~WindowsOutputFile() override {
     if (Handle_ != INVALID_HANDLE_VALUE) Release();
   }
 
   void Write(std::string_view Bytes) override {
-    while (!Bytes.empty()) {
-      const std::size_t Taken = std::min(Bytes.size(), OutputBufferSize - Used_);
-      std::memcpy(Buffer_.get() + Used_, Bytes.data(), Taken);
-      Used_ += Taken;
-      Bytes.remove_prefix(Taken);
-      if (Used_ == OutputBufferSize) WriteOut();
-    }
+    Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
   void Close() override {
@@ -173,20 +164,18 @@ class WindowsOutputFile : public OutputFile {
  private:
   // Whatever cannot be written is dropped, so it cannot fail a second time.
   void WriteOut() {
-    std::size_t Done = 0;
-    while (Done < Used_) {
+    std::string_view Left = Buffer_.Held();
+    Buffer_.Empty();
+    while (!Left.empty()) {
       DWORD Written = 0;
-      const BOOL Wrote = WriteFile(Handle_, Buffer_.get() + Done, static_cast<DWORD>(Used_ - Done),
-                                   &Written, nullptr);
+      const BOOL Wrote =
+          WriteFile(Handle_, Left.data(), static_cast<DWORD>(Left.size()), &Written, nullptr);
       if (Wrote && Written > 0) {
-        Done += Written;
+        Left.remove_prefix(Written);
         continue;
       }
-      const DWORD Error = Wrote ? ERROR_DISK_FULL : GetLastError();
-      Used_ = 0;
-      RaiseRefusal(Error, HostStep::WritingOut, *State_);
+      RaiseRefusal(Wrote ? ERROR_DISK_FULL : GetLastError(), HostStep::WritingOut, *State_);
     }
-    Used_ = 0;
   }
 
   // Closes the handle; the error of a failed CloseHandle, else 0.
@@ -200,8 +189,7 @@ class WindowsOutputFile : public OutputFile {
   HANDLE Handle_;
   std::shared_ptr<SharedState> State_;
   std::string DosPath_;
-  std::unique_ptr<char[]> Buffer_;
-  std::size_t Used_ = 0;
+  FileWriteBuffer Buffer_;
 };
 
 // The parts of a directory's full DOS path after "C:": "C:\A\B" gives A, B.
