@@ -133,11 +133,7 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
         << Each.Name;
     // The probe, which keeps no file, has the same outcomes, a missing file
     // as its result.
-    EXPECT_EQ(FailureOf([&] {
-                if (!Files.ProbeIfPresent(Each.Name)) Raise(FailureCode::FileNotFound);
-              }),
-              Each.Expected)
-        << Each.Name;
+    EXPECT_EQ(ProbeOutcome(Files, Each.Name), Each.Expected) << Each.Name;
   }
   EXPECT_EQ(Files.LastDeviceError().Code, 0);
   EXPECT_EQ(Files.LastDeviceError().Name, "");
@@ -427,11 +423,7 @@ TEST_P(LinkTest, LinksAreFollowedBeneathTheAreaAndRefusedOutsideIt) {
     std::string Content;
     EXPECT_EQ(FailureOf([&] { Content = ReadDos(Files, Each.Name); }), Each.Expected) << Each.Name;
     EXPECT_EQ(Content, Each.Content) << Each.Name;
-    EXPECT_EQ(FailureOf([&] {
-                if (!Files.ProbeIfPresent(Each.Name)) Raise(FailureCode::FileNotFound);
-              }),
-              Each.Expected)
-        << Each.Name;
+    EXPECT_EQ(ProbeOutcome(Files, Each.Name), Each.Expected) << Each.Name;
   }
   if (HaveDevice) {
     EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("NULL.DEV"); }), std::nullopt);

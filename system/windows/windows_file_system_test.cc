@@ -133,11 +133,7 @@ void ExpectOutcomes(FileSystem& Files, const std::vector<Case>& Cases) {
   for (const Case& Each : Cases) {
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }), Each.Expected)
         << Each.Name;
-    EXPECT_EQ(FailureOf([&] {
-                if (!Files.ProbeIfPresent(Each.Name)) Raise(FailureCode::FileNotFound);
-              }),
-              Each.Expected)
-        << Each.Name;
+    EXPECT_EQ(ProbeOutcome(Files, Each.Name), Each.Expected) << Each.Name;
   }
 }
 
