@@ -3,8 +3,6 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -324,14 +322,8 @@ void TerminalDisplay::Finish(const TextPage& Shown, int) {
 void TerminalDisplay::ShowCursorFromTheBackground() {
   Frame_ = Terminal_->Plain;
   Frame_ += Terminal_->ShowCursor;
-  // With SIGTTOU held back, a terminal set to stop background writers
-  // (tostop) lets these few bytes through rather than stopping the end.
-  sigset_t Ttou, Before;
-  sigemptyset(&Ttou);
-  sigaddset(&Ttou, SIGTTOU);
-  ::pthread_sigmask(SIG_BLOCK, &Ttou, &Before);
+  const TtouHeldBack Held;  // a terminal set to tostop lets these bytes through
   WriteFrame();
-  ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
 }
 
 void TerminalDisplay::Draw(const TextPage& Shown) {

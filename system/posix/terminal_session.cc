@@ -74,12 +74,8 @@ void WriteAll(int Fd, const char* Bytes, std::size_t Size) {
 // Async-signal-safe. WriteAll with SIGTTOU held back, so that a terminal
 // set to stop background writers (tostop) does not stop the program's end.
 void WriteUnstopped(int Fd, const char* Bytes, std::size_t Size) {
-  sigset_t Ttou, Before;
-  sigemptyset(&Ttou);
-  sigaddset(&Ttou, SIGTTOU);
-  ::sigprocmask(SIG_BLOCK, &Ttou, &Before);
+  const TtouHeldBack Held;
   WriteAll(Fd, Bytes, Size);
-  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
 // Async-signal-safe. Whether the process may use the terminal on Fd: a
@@ -94,25 +90,16 @@ bool InForeground(int Fd) {
 // Async-signal-safe. Sets modes with SIGTTOU blocked, so that a process that
 // has gone to the background in the meantime is not stopped by it.
 bool SetModes(int Fd, const termios& Modes) {
-  sigset_t Ttou, Before;
-  sigemptyset(&Ttou);
-  sigaddset(&Ttou, SIGTTOU);
-  ::sigprocmask(SIG_BLOCK, &Ttou, &Before);
-  const bool Done = ::tcsetattr(Fd, TCSANOW, &Modes) == 0;
-  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
-  return Done;
+  const TtouHeldBack Held;
+  return ::tcsetattr(Fd, TCSANOW, &Modes) == 0;
 }
 
 // Async-signal-safe. Throws away what was typed and not read, unless the
 // typing is the shell's now.
 void DiscardTyped(int Fd) {
   if (Fd < 0 || !InForeground(Fd)) return;
-  sigset_t Ttou, Before;
-  sigemptyset(&Ttou);
-  sigaddset(&Ttou, SIGTTOU);
-  ::sigprocmask(SIG_BLOCK, &Ttou, &Before);
+  const TtouHeldBack Held;
   ::tcflush(Fd, TCIFLUSH);
-  ::sigprocmask(SIG_SETMASK, &Before, nullptr);
 }
 
 // Async-signal-safe. Puts the session's modes in force, in the foreground

@@ -3,9 +3,31 @@
 
 // The terminal session: the terminal's modes and signals for a run, given back however it ends.
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <string_view>
 
 namespace quarnel {
+
+// While it lives, SIGTTOU is held back in the calling thread, so that a
+// program gone to the background is not stopped when it sets the terminal's
+// modes or writes to it (a terminal set to tostop). Async-signal-safe.
+class TtouHeldBack {
+ public:
+  TtouHeldBack() {
+    sigset_t Ttou;
+    sigemptyset(&Ttou);
+    sigaddset(&Ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &Ttou, &Before_);
+  }
+  ~TtouHeldBack() { pthread_sigmask(SIG_SETMASK, &Before_, nullptr); }
+  TtouHeldBack(const TtouHeldBack&) = delete;
+  TtouHeldBack& operator=(const TtouHeldBack&) = delete;
+
+ private:
+  sigset_t Before_;
+};
 
 // Holds the terminal's state for the length of a run and gives it back
 // however the run ends.
