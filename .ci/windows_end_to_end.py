@@ -194,7 +194,7 @@ def console_area(scratch, name):
     return area
 
 
-def console_runs(windows, scratch):
+def console_runs(windows, scratch, release):
     if shutil.which("tmux") is None:
         check(False, "tmux is needed for the console runs")
         return
@@ -214,7 +214,7 @@ def console_runs(windows, scratch):
         check(window.row(3).startswith(" ∞ Today is ") and " ∞ It is now " in window.row(3),
               "console: the banner", window.row(3))
         check(window.row(6) == "README.TXT Validated.", "console: the record line", window.screen())
-        check(window.row(25).startswith("  Quarnel v1.0.B "), "console: the frame's bottom row",
+        check(window.row(25).startswith(f"  Quarnel v{release} "), "console: the frame's bottom row",
               window.row(25))
         check("\x1b[31mREADME.TXT Validated." in window.screen(colours=True),
               "console: the record line is red", window.screen(colours=True))
@@ -273,11 +273,17 @@ def console_runs(windows, scratch):
     print("console: 3 runs in tmux")
 
 
+def release_of(program):
+    """The release the program's --version line names, as the frame shows it."""
+    line = subprocess.run([program, "--version"], capture_output=True, check=True).stdout
+    return line.decode().removeprefix("quarnel ").strip()
+
+
 def main():
     linux, windows = (os.path.abspath(path) for path in sys.argv[1:3])
     with tempfile.TemporaryDirectory(prefix="quarnel-wine-") as scratch:
         differential(linux, windows, scratch)
-        console_runs(windows, scratch)
+        console_runs(windows, scratch, release_of(linux))
     if failures:
         print(f"{len(failures)} end-to-end checks failed", file=sys.stderr)
         sys.exit(1)

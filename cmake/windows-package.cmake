@@ -1,4 +1,4 @@
-# The Windows zip, quarnel-1.0.B-win64.zip (`cpack -G ZIP` in the Windows
+# The Windows zip, quarnel-<release>-win64.zip (`cpack -G ZIP` in the Windows
 # build tree; .ci/windows builds it): the program, the README and the manual
 # as text, with CR LF line ends for Windows' editors.
 find_program(QUARNEL_GROFF groff REQUIRED)
@@ -6,13 +6,13 @@ set(QUARNEL_MANUAL_TEXT ${PROJECT_BINARY_DIR}/quarnel.txt)
 set(QUARNEL_README_TEXT ${PROJECT_BINARY_DIR}/README.txt)
 add_custom_command(
   OUTPUT ${QUARNEL_MANUAL_TEXT} ${QUARNEL_README_TEXT}
-  COMMAND ${QUARNEL_GROFF} -man -Tutf8 -P-cbou ${PROJECT_SOURCE_DIR}/man/quarnel.1
+  COMMAND ${QUARNEL_GROFF} -man -Tutf8 -P-cbou ${PROJECT_BINARY_DIR}/quarnel.1
           > ${QUARNEL_MANUAL_TEXT}.lf
   COMMAND ${CMAKE_COMMAND} -DFrom=${QUARNEL_MANUAL_TEXT}.lf -DTo=${QUARNEL_MANUAL_TEXT}
           -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
   COMMAND ${CMAKE_COMMAND} -DFrom=${PROJECT_SOURCE_DIR}/README.md -DTo=${QUARNEL_README_TEXT}
           -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/man/quarnel.1 ${PROJECT_SOURCE_DIR}/README.md
+  DEPENDS ${PROJECT_BINARY_DIR}/quarnel.1 ${PROJECT_SOURCE_DIR}/README.md
           ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
   COMMENT "Writing the manual and the README as Windows text")
 add_custom_target(quarnel_texts ALL DEPENDS ${QUARNEL_MANUAL_TEXT} ${QUARNEL_README_TEXT})

@@ -13,7 +13,8 @@ namespace quarnel {
 // and the title, row 25 the version text and the attribution between two
 // arrows. All texts are code page 437 bytes.
 inline constexpr std::string_view Title = " Convert hybrid Descript.ion file to Files.BBS ";
-inline constexpr std::string_view VersionText = " Quarnel v1.0.B ";
+// QUARNEL_RELEASE comes from the build, which keeps the release in one place.
+inline constexpr std::string_view VersionText = " Quarnel v" QUARNEL_RELEASE " ";
 inline constexpr std::string_view AttributionText = " Checks every listed file ";
 // Light, medium and dark shade, and the mirror image.
 inline constexpr std::string_view LeftShadeBar = "\xB0\xB0\xB1\xB1\xB1\xB2\xB2\xB2\xB2";

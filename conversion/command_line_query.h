@@ -7,8 +7,9 @@
 
 namespace quarnel {
 
-// The version line that --version prints.
-inline constexpr std::string_view VersionLine = "quarnel 1.0.B\n";
+// The version line that --version prints. QUARNEL_RELEASE comes from the
+// build, which keeps the release in one place.
+inline constexpr std::string_view VersionLine = "quarnel " QUARNEL_RELEASE "\n";
 
 // What the program prints instead of running when the whole command-line
 // tail asks a question: the usage text for "--help", "-h" or "/?" (any

@@ -22,7 +22,7 @@ TEST(CommandLineQuery, OnlyTheWholeTailAsksAQuestion) {
 }
 
 TEST(CommandLineQuery, TheVersionIsTheOneTheFrameShows) {
-  // " Quarnel v1.0.B " on the frame, "quarnel 1.0.B" on the line.
+  // " Quarnel v1.0.B " on the frame gives "quarnel 1.0.B" on the line.
   std::string FromFrame(VersionText.substr(VersionText.find('v') + 1));
   FromFrame.pop_back();
   EXPECT_EQ(VersionLine, "quarnel " + FromFrame + "\n");

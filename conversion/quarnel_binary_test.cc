@@ -143,7 +143,7 @@ TEST(QuarnelBinary, HelpAndVersionAreAnsweredWithoutTouchingTheArea) {
       {{"--help"}, "Usage: quarnel [/Q]\n"},
       {{"-h"}, "Usage: quarnel [/Q]\n"},
       {{"/?"}, "Usage: quarnel [/Q]\n"},
-      {{"--version"}, "quarnel 1.0.B\n"},
+      {{"--version"}, "quarnel " QUARNEL_RELEASE "\n"},
       {{"--help", "/Q"}, nullptr},
       {{"-H"}, nullptr},
       {{"/Q"}, nullptr},

@@ -152,7 +152,7 @@ TEST_F(QuarnelTerminal, ShowsTheFrameCountsDownAndGivesTheTerminalBack) {
   EXPECT_TRUE(Has(Window.Row(3), " ∞ It is now "));
   EXPECT_EQ(Window.Row(4), " ∞ Program.Log Bypassed");
   EXPECT_EQ(Window.Row(6), "README.TXT Validated.");
-  EXPECT_EQ(Window.Row(25).rfind("  Quarnel v1.0.B ", 0), 0u) << Window.Row(25);
+  EXPECT_EQ(Window.Row(25).rfind("  Quarnel v" QUARNEL_RELEASE " ", 0), 0u) << Window.Row(25);
   EXPECT_TRUE(Has(Window.Screen(true), "\x1b[31mREADME.TXT Validated.")) << Window.Screen(true);
   EXPECT_FALSE(Window.CursorVisible());
 
@@ -260,7 +260,8 @@ TEST_F(TerminalManners, AShortTerminalShowsTheWholeFrameOrTheRowsUpToTheOneBeing
     ASSERT_TRUE(WaitFor([&] { return Window.Row(Case.NoticeRow + 1).size() >= 8; }))
         << Window.Screen();
     if (Case.VersionRow > 0) {
-      EXPECT_EQ(Window.Row(Case.VersionRow).rfind("  Quarnel v1.0.B ", 0), 0u) << Window.Screen();
+      EXPECT_EQ(Window.Row(Case.VersionRow).rfind("  Quarnel v" QUARNEL_RELEASE " ", 0), 0u)
+          << Window.Screen();
     }
     Window.Type("x");
     ExpectTerminalGivenBack();
@@ -307,7 +308,7 @@ TEST_F(TerminalManners, CtrlZLeavesTheCursorBelowTheFrameAndTheScreenIsDrawnAgai
   const std::vector<std::string> Rows = Window.Rows();
   for (std::size_t Row = 0; Row < 25; ++Row) EXPECT_FALSE(Has(Rows[Row], "SHELL-AFTER-STOP"));
   EXPECT_TRUE(Has(Window.Row(1), "Convert hybrid")) << Window.Screen();
-  EXPECT_EQ(Window.Row(25).rfind("  Quarnel v1.0.B ", 0), 0u) << Window.Screen();
+  EXPECT_EQ(Window.Row(25).rfind("  Quarnel v" QUARNEL_RELEASE " ", 0), 0u) << Window.Screen();
   EXPECT_TRUE(Window.CursorVisible());
 
   Area.Write("go", "");
