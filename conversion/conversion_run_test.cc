@@ -227,17 +227,20 @@ TEST(ConversionRun, ABreakAfterTheConversionKeepsItsExitCode) {
   const struct {
     const char* Name;
     bool ListPresent;
+    const char* Tail;  // an empty tail keeps the countdown
     int ExitCode;
-  } Cases[] = {{"at the failure screen", false, ExitCode::ConversionFailed},
-               {"in the countdown", true, ExitCode::Success}};
+  } Cases[] = {{"at the failure screen", false, "/Q", ExitCode::ConversionFailed},
+               {"in the countdown", true, "", ExitCode::Success}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     RunFixture Run;
+    Run.Host.Tail = Case.Tail;
     if (Case.ListPresent) Run.Files.AddFile("DESCRIPT.ION", "");
     Run.Keys.Ended = false;
     // The first look at the keys is at the failure screen or in the countdown.
     Run.Keys.OnPoll = [&Run](FakeKeyboard&) { Run.Breaks.BreakPending = true; };
     EXPECT_EQ(Run.RunProgram(), Case.ExitCode);
+    EXPECT_EQ(Run.Keys.Polls, 1);
     EXPECT_EQ(Run.Files.OpenFileCount(), 0);
   }
 }
