@@ -15,91 +15,12 @@
 #include <vector>
 
 #include "system/cp437.h"
+#include "system/posix/pty_fixture.h"
+#include "system/posix/scoped_environment_fixture.h"
 #include "system/posix/terminal_session.h"
-#include "system/posix/terminal_tone.h"
 
 namespace quarnel {
 namespace {
-
-// Sets an environment variable for the length of a scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* Name, const char* Value) : Name_(Name) {
-    if (const char* Old = std::getenv(Name)) Old_ = Old;
-    if (Value) {
-      ::setenv(Name, Value, 1);
-    } else {
-      ::unsetenv(Name);
-    }
-  }
-  ~ScopedEnvironment() {
-    if (Old_) {
-      ::setenv(Name_, Old_->c_str(), 1);
-    } else {
-      ::unsetenv(Name_);
-    }
-  }
-
- private:
-  const char* Name_;
-  std::optional<std::string> Old_;
-};
-
-// A pseudo-terminal whose far side collects what the display sends. The
-// near side passes bytes through unchanged.
-class Pty {
- public:
-  explicit Pty(int Rows = 25, int Columns = 80) {
-    Master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(Master_, 0);
-    EXPECT_EQ(::grantpt(Master_), 0);
-    EXPECT_EQ(::unlockpt(Master_), 0);
-    Slave_ = ::open(::ptsname(Master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(Slave_, 0);
-    termios Modes{};
-    ::tcgetattr(Slave_, &Modes);
-    ::cfmakeraw(&Modes);
-    ::tcsetattr(Slave_, TCSANOW, &Modes);
-    Resize(Rows, Columns);
-  }
-  ~Pty() {
-    ::close(Slave_);
-    ::close(Master_);
-  }
-
-  int Terminal() const { return Slave_; }
-
-  void Resize(int Rows, int Columns) {
-    winsize Size{};
-    Size.ws_row = static_cast<unsigned short>(Rows);
-    Size.ws_col = static_cast<unsigned short>(Columns);
-    ::ioctl(Master_, TIOCSWINSZ, &Size);
-  }
-
-  // Everything written to the terminal since the last call. A marker sent
-  // behind it shows when all of it has come through.
-  std::string Take() {
-    static constexpr char Marker[] = "<<end of output 7d1f>>";
-    EXPECT_EQ(::write(Slave_, Marker, sizeof Marker - 1), static_cast<ssize_t>(sizeof Marker - 1));
-    std::string Got;
-    while (Got.find(Marker) == std::string::npos) {
-      pollfd Wait{Master_, POLLIN, 0};
-      if (::poll(&Wait, 1, 5000) <= 0) {
-        ADD_FAILURE() << "the terminal output did not come through";
-        return Got;
-      }
-      char Chunk[4096];
-      const ssize_t Size = ::read(Master_, Chunk, sizeof Chunk);
-      if (Size <= 0) break;
-      Got.append(Chunk, static_cast<std::size_t>(Size));
-    }
-    return Got.substr(0, Got.find(Marker));
-  }
-
- private:
-  int Master_ = -1;
-  int Slave_ = -1;
-};
 
 // A strict model of the terminal screen, for the sequences of an ANSI
 // terminal description: it keeps glyphs and colours per cell and notes
@@ -769,54 +690,6 @@ TEST_F(TerminalDisplayTest, OpenRefusesWhatCannotShowTheScreen) {
   EXPECT_EQ(TerminalDisplay::Open(Pipe[1]), nullptr);
   ::close(Pipe[0]);
   ::close(Pipe[1]);
-}
-
-TEST(TerminalToneTest, TheLinuxConsoleTakesPitchAndLengthOtherTerminalsRing) {
-  struct Case {
-    bool LinuxConsole;
-    int Hertz;
-    double Seconds;
-    const char* Sent;
-  };
-  const Case Cases[] = {
-      {false, 800, 0.22, "\a"},
-      {false, 0, 0.22, ""},  // a rest
-      {true, 800, 0.22, "\033[10;800]\033[11;220]\a"},
-      {true, 400, 5.0, "\033[10;400]\033[11;1999]\a"},
-      {true, 50000, 0.001, "\033[10;32767]\033[11;1]\a"},
-      {true, 10, 0.5, ""},
-      {true, 800, 0.0, ""},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(std::to_string(C.Hertz) + " Hz");
-    Pty Own;
-    SoundTone(Own.Terminal(), C.LinuxConsole, C.Hertz, C.Seconds);
-    EXPECT_EQ(Own.Take(), C.Sent);
-    RestoreDefaultBell(Own.Terminal(), C.LinuxConsole);
-    Own.Take();
-  }
-}
-
-TEST(TerminalToneTest, TheDefaultBellComesBackOnceAfterChangedTones) {
-  Pty Own;
-  RestoreDefaultBell(Own.Terminal(), true);
-  EXPECT_EQ(Own.Take(), "");
-  SoundTone(Own.Terminal(), true, 800, 0.1);
-  SoundTone(Own.Terminal(), true, 400, 0.1);
-  Own.Take();
-  RestoreDefaultBell(Own.Terminal(), true);
-  EXPECT_EQ(Own.Take(), "\033[10]\033[11]");
-  RestoreDefaultBell(Own.Terminal(), true);
-  EXPECT_EQ(Own.Take(), "");
-}
-
-TEST(TerminalToneTest, OnlyTermLinuxIsTheLinuxConsole) {
-  for (const char* Term : {"linux", "xterm-256color", "linux-16color", ""}) {
-    ScopedEnvironment Terminal("TERM", Term);
-    EXPECT_EQ(TerminalIsLinuxConsole(), std::string(Term) == "linux") << Term;
-  }
-  ScopedEnvironment Unset("TERM", nullptr);
-  EXPECT_FALSE(TerminalIsLinuxConsole());
 }
 
 }  // namespace
