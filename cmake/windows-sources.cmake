@@ -1,8 +1,7 @@
 # Which sources make the Windows program and its tests. The shared sources and
 # system/windows/ come from the main glob; the conversion's end-to-end tests
 # that need a POSIX host (child processes by fork, pseudo-terminals, signals,
-# a small disk of its own) leave, and so do the transcript's tests, which read
-# back what a descriptor took through the POSIX temporary file.
+# a small disk of its own) leave.
 set(QUARNEL_POSIX_ONLY
   conversion/bad_input_test.cc
   conversion/binary_fixture.cc
@@ -10,9 +9,7 @@ set(QUARNEL_POSIX_ONLY
   conversion/guarded_run_fixture.cc
   conversion/quarnel_binary_test.cc
   conversion/quarnel_terminal_test.cc
-  conversion/security_test.cc
-  console/transcript_test.cc
-  system/transcript_display_test.cc)
+  conversion/security_test.cc)
 foreach(Posix IN LISTS QUARNEL_POSIX_ONLY)
   list(REMOVE_ITEM QUARNEL_ALL ${PROJECT_SOURCE_DIR}/${Posix})
 endforeach()

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "system/output_buffer.h"
-#include "system/posix/temporary_file_fixture.h"
+#include "system/temporary_file_fixture.h"
 #include "system/transcript_display.h"
 
 namespace quarnel {

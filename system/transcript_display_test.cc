@@ -7,7 +7,7 @@
 
 #include "system/cp437.h"
 #include "system/output_buffer.h"
-#include "system/posix/temporary_file_fixture.h"
+#include "system/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "system/posix/temporary_file_fixture.h"
+#include "system/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {
