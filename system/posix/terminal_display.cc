@@ -16,6 +16,7 @@
 
 #include "system/break_signal.h"
 #include "system/cp437.h"
+#include "system/posix/colour_plan.h"
 #include "system/posix/terminal_session.h"
 
 // Last: the terminal description's header defines many short lower-case
@@ -26,9 +27,6 @@ namespace quarnel {
 
 namespace {
 
-// CGA colour order (blue is 1, red 4) to ANSI order (red is 1, blue 4).
-constexpr int AnsiOfCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int UnknownColour = 32;
 constexpr std::int64_t NoFrameYet = INT64_MIN;
 
 // Cells whose glyph shows no ink, so their colour need not be sent.
@@ -64,139 +62,7 @@ bool LocaleIsUtf8() {
   return Codeset == "utf8";
 }
 
-// Drops the padding marks ($<5>, $<2*/>) that terminal descriptions carry
-// for slow terminals; a terminal emulator wants no delays.
-std::string WithoutPadding(const char* Sequence) {
-  std::string Plain;
-  if (Sequence == nullptr) return Plain;
-  for (const char* P = Sequence; *P;) {
-    if (P[0] == '$' && P[1] == '<') {
-      const char* End = P + 2;
-      while (*End && (std::isdigit(static_cast<unsigned char>(*End)) || *End == '.' ||
-                      *End == '*' || *End == '/')) {
-        ++End;
-      }
-      if (*End == '>') {
-        P = End + 1;
-        continue;
-      }
-    }
-    Plain += *P++;
-  }
-  return Plain;
-}
-
-// A string capability, or null when the terminal lacks it.
-const char* Capability(const char* Name) {
-  const char* Value = tigetstr(Name);
-  if (Value == nullptr || Value == reinterpret_cast<const char*>(-1)) return nullptr;
-  return Value;
-}
-
-bool Flag(const char* Name) { return tigetflag(Name) > 0; }
-
-std::string WithParameter(const char* Sequence, int Value) {
-  return Sequence == nullptr ? std::string() : WithoutPadding(tiparm(Sequence, Value));
-}
-
-// How one colour of the PC palette (0-31) is set on this terminal.
-struct ColourMeans {
-  std::string Foreground;
-  bool Bold = false;
-  bool Blink = false;
-};
-
-class ColourPlan {
- public:
-  ColourPlan() {
-    const int Count = tigetnum("colors");
-    const char* Ansi = Capability("setaf");
-    const char* Pc = Ansi == nullptr ? Capability("setf") : nullptr;
-    const bool Coloured = (Ansi != nullptr || Pc != nullptr) && Count >= 8;
-    const bool Sixteen = Coloured && Count >= 16;
-    Bold_ = WithoutPadding(Capability("bold"));
-    Blink_ = WithoutPadding(Capability("blink"));
-    Plain_ = WithoutPadding(Capability("sgr0"));
-    if (Coloured) {
-      const char* AnsiBack = Capability("setab");
-      const char* PcBack = AnsiBack == nullptr ? Capability("setb") : nullptr;
-      Background_ = AnsiBack ? WithParameter(AnsiBack, 0) : WithParameter(PcBack, 0);
-    }
-    for (int Colour = 0; Colour < 32; ++Colour) {
-      ColourMeans& Means = Means_[static_cast<unsigned>(Colour)];
-      const int Base = Colour & 7;
-      const bool Bright = (Colour & 8) != 0;
-      if (Coloured) {
-        // setf numbers colours in the PC's own order.
-        const int Number = Ansi ? AnsiOfCga[Base] : Base;
-        Means.Foreground = Ansi ? WithParameter(Ansi, Sixteen && Bright ? Number + 8 : Number)
-                                : WithParameter(Pc, Sixteen && Bright ? Number + 8 : Number);
-      }
-      Means.Bold = Bright && !Sixteen && !Bold_.empty();
-      Means.Blink = (Colour & 16) != 0 && !Blink_.empty();
-    }
-  }
-
-  const std::string& Plain() const { return Plain_; }
-
-  // The bytes that turn colour From (or UnknownColour) into To.
-  std::string Change(int From, int To) const {
-    const ColourMeans& New = Means_[static_cast<unsigned>(To)];
-    if (From == UnknownColour) return FromPlain(New);
-    if (From == To) return {};
-    const ColourMeans& Old = Means_[static_cast<unsigned>(From)];
-    // Bold and blink end only by going back to plain.
-    if ((Old.Bold && !New.Bold) || (Old.Blink && !New.Blink)) return FromPlain(New);
-    std::string Bytes;
-    if (New.Bold && !Old.Bold) Bytes += Bold_;
-    if (New.Blink && !Old.Blink) Bytes += Blink_;
-    if (New.Foreground != Old.Foreground) Bytes += New.Foreground;
-    return Bytes;
-  }
-
- private:
-  std::string FromPlain(const ColourMeans& New) const {
-    std::string Bytes = Plain_ + Background_;
-    if (New.Bold) Bytes += Bold_;
-    if (New.Blink) Bytes += Blink_;
-    return Bytes + New.Foreground;
-  }
-
-  std::string Bold_, Blink_, Plain_, Background_;
-  std::array<ColourMeans, 32> Means_{};
-};
-
 }  // namespace
-
-std::unique_ptr<TerminalDisplay::Sequences> TerminalDisplay::ReadSequences() {
-  if (Flag("hc") || Flag("gn")) return nullptr;
-  const char* CursorAddress = Capability("cup");
-  if (CursorAddress == nullptr) return nullptr;
-  auto Terminal = std::make_unique<Sequences>();
-  for (int Row = 0; Row < ScreenRows; ++Row) {
-    for (int Column = 0; Column < ScreenColumns; ++Column) {
-      const char* To = tiparm(CursorAddress, Row, Column);
-      if (To == nullptr) return nullptr;
-      Terminal->CursorTo[static_cast<unsigned>(Row * ScreenColumns + Column)] = WithoutPadding(To);
-    }
-  }
-  Terminal->CursorBelowFrame = WithoutPadding(tiparm(CursorAddress, ScreenRows, 0));
-  Terminal->Clear = WithoutPadding(Capability("clear"));
-  Terminal->HideCursor = WithoutPadding(Capability("civis"));
-  Terminal->ShowCursor = WithoutPadding(Capability("cnorm"));
-  const ColourPlan Colours;
-  Terminal->Plain = Colours.Plain();
-  for (int From = 0; From <= UnknownColour; ++From) {
-    for (int To = 0; To < 32; ++To) {
-      Terminal->ColourChange[static_cast<unsigned>(From)][static_cast<unsigned>(To)] =
-          Colours.Change(From, To);
-    }
-  }
-  Terminal->AutoMarginScrolls = Flag("am") && !Flag("xenl");
-  if (const int Rows = tigetnum("lines"); Rows > 0) Terminal->Rows = Rows;
-  if (const int Columns = tigetnum("cols"); Columns > 0) Terminal->Columns = Columns;
-  return Terminal;
-}
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd) {
   return Open(Fd, DefaultOptions());
@@ -204,12 +70,12 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd) {
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd, const Options& With) {
   if (!::isatty(Fd)) return nullptr;
-  // The description is read into Sequences and let go again, so the
+  // The description is read into its sequences and let go again, so the
   // library's current terminal stays whatever it was.
   TERMINAL* const Before = cur_term;
   int Error = 0;
   const bool Described = setupterm(nullptr, Fd, &Error) == 0;
-  std::unique_ptr<Sequences> Terminal = Described ? ReadSequences() : nullptr;
+  std::unique_ptr<TerminalSequences> Terminal = Described ? ReadTerminalSequences() : nullptr;
   if (cur_term != Before) del_curterm(set_curterm(Before));
   if (!Terminal) return nullptr;
   const bool Utf8 = With.Utf8.value_or(LocaleIsUtf8());
@@ -217,7 +83,7 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd, const Options& Wi
       new TerminalDisplay(Fd, std::move(Terminal), Utf8, With.FrameInterval));
 }
 
-TerminalDisplay::TerminalDisplay(int Fd, std::unique_ptr<Sequences> Terminal, bool Utf8,
+TerminalDisplay::TerminalDisplay(int Fd, std::unique_ptr<TerminalSequences> Terminal, bool Utf8,
                                  std::chrono::nanoseconds FrameInterval)
     : Fd_(Fd), Terminal_(std::move(Terminal)), Utf8_(Utf8), FrameInterval_(FrameInterval) {
   Rows_ = Terminal_->Rows;

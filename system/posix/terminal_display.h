@@ -11,6 +11,7 @@
 #include <string>
 
 #include "system/display.h"
+#include "system/posix/terminal_sequences.h"
 #include "system/text_page.h"
 
 namespace quarnel {
@@ -85,27 +86,8 @@ class TerminalDisplay : public Display {
   int TerminalColumns() const { return Columns_; }
 
  private:
-  // What the display sends, taken from the terminal's description once,
-  // without padding.
-  struct Sequences {
-    std::array<std::string, ScreenRows * ScreenColumns> CursorTo;  // row-major
-    std::string CursorBelowFrame;                                  // row 26, column 1
-    std::string Clear;
-    std::string HideCursor;
-    std::string ShowCursor;
-    std::string Plain;  // sgr0
-    // From colour A (or 32: unknown) to colour B, 0-31.
-    std::array<std::array<std::string, 32>, 33> ColourChange;
-    bool AutoMarginScrolls = false;  // writing the last cell scrolls
-    int Rows = ScreenRows;           // as described, when the terminal does not say
-    int Columns = ScreenColumns;
-  };
-
-  TerminalDisplay(int Fd, std::unique_ptr<Sequences> Terminal, bool Utf8,
+  TerminalDisplay(int Fd, std::unique_ptr<TerminalSequences> Terminal, bool Utf8,
                   std::chrono::nanoseconds FrameInterval);
-  // From the terminal description that setupterm has made current; null
-  // when the terminal cannot place the cursor.
-  static std::unique_ptr<Sequences> ReadSequences();
 
   void QuerySize();
   // Where the cursor waits while the program is stopped or after its end.
@@ -137,7 +119,7 @@ class TerminalDisplay : public Display {
   void WriteFrame();
 
   int Fd_;
-  std::unique_ptr<Sequences> Terminal_;
+  std::unique_ptr<TerminalSequences> Terminal_;
   bool Utf8_;
   std::chrono::nanoseconds FrameInterval_;
   std::int64_t LastFrame_ = INT64_MIN;  // nanoseconds on the monotonic clock; none yet
