@@ -9,7 +9,9 @@
    Ctrl-C breaks the run; the exit codes; the cursor hidden and shown again.
 
 Wine's server must be running (.ci/windows starts it) with WINEPREFIX and
-WINEDEBUG set. Usage: windows_end_to_end.py LINUX_PROGRAM WINDOWS_PROGRAM
+WINEDEBUG set, and this script under setarch -R, whose fixed address layout
+every Wine process it starts inherits.
+Usage: windows_end_to_end.py LINUX_PROGRAM WINDOWS_PROGRAM
 """
 
 import os

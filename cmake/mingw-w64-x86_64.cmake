@@ -18,8 +18,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Wine's loader is not on PATH in Debian's wine64 package.
 find_program(QUARNEL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# The tests run through it without address randomisation (setarch -R). That
+# loader sits at a fixed address with nothing to reserve Windows' shared
+# user data page (0x7ffe0000) before its heap is placed, and the kernel puts
+# the heap anywhere in the GiB above it: about one start in 8,000 then ends
+# at once with exit code 1 and no output. Without address randomisation the
+# heap starts right after the loader, every time.
 if(QUARNEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUARNEL_WINE})
+  find_program(QUARNEL_SETARCH setarch REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QUARNEL_SETARCH} -R ${QUARNEL_WINE})
 endif()
 
 # The runtime goes into the program, so that it needs no DLL beside it.
