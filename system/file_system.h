@@ -64,8 +64,9 @@ class FileSystem {
   // Opens an existing file for reading and closes it at once, as a probe
   // does; false when no file of that name exists. Raises as OpenIfPresent.
   // Closing a file opened for reading cannot fail, so nothing is raised
-  // after the opening.
-  bool ProbeIfPresent(std::string_view Name) {
+  // after the opening. A file system may answer it more cheaply than by
+  // opening an InputFile, as long as the outcome is the same.
+  virtual bool ProbeIfPresent(std::string_view Name) {
     std::unique_ptr<InputFile> File = OpenIfPresent(Name);
     if (!File) return false;
     File->Close();

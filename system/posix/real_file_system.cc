@@ -311,10 +311,23 @@ const char* HostPathOf(const std::string& HostPrefix, const HostEntry& Entry,
 std::unique_ptr<InputFile> RealFileSystem::OpenIfPresent(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     return OpenDeviceForReading(Device);
-  Identity Opened;
-  const int Fd = OpenHostFile(Name, Opened);
+  HostEntry Entry;
+  const int Fd = OpenHostFile(Name, Entry);
   if (Fd < 0) return nullptr;
+  const Identity Opened = CheckOpened(Fd, Entry);
   return std::make_unique<RealInputFile>(Fd, State_, Opened);
+}
+
+bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
+  if (DeviceNamed(Name) != DosDevice::None) return FileSystem::ProbeIfPresent(Name);
+  // Nothing can ask the register of open files between the opening and the
+  // closing, so the probe stays out of it.
+  HostEntry Entry;
+  const int Fd = OpenHostFile(Name, Entry);
+  if (Fd < 0) return false;
+  if (Entry.Type != HostRegularFile) CheckOpened(Fd, Entry);
+  close(Fd);
+  return true;
 }
 
 std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(
@@ -327,20 +340,27 @@ std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(
   return {Parent, Entry};
 }
 
-int RealFileSystem::OpenHostFile(std::string_view Name, Identity& Opened) {
+int RealFileSystem::OpenHostFile(std::string_view Name, HostEntry& Entry) {
   const DosFullPath Path(Name);
   if (State_->Open.IsOpenForWriting(Path.View())) Raise(FailureCode::FileAlreadyOpen);
-  const auto [Parent, Entry] = FileEntryAt(Path);
+  const auto Found = FileEntryAt(Path);
+  Entry = Found.second;
+  // A link is followed only where the listing showed one.
+  const int NoLink = Entry.Type == HostRegularFile ? O_NOFOLLOW : 0;
   std::string Storage;
-  const int Fd = Opener_.Open(HostPathOf(Parent.HostPrefix, Entry, Storage),
-                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int Fd = Opener_.Open(HostPathOf(Found.first.HostPrefix, Entry, Storage),
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | NoLink);
   // Every directory on the way was listed, so a part that is no directory
   // comes from a link's text: such a link leads nowhere, like a dangling one.
   if (Fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return -1;
   if (Fd < 0) RaiseForReading(errno, *State_);
-  // What was opened, not what was listed: a directory made after the
-  // listing is a directory all the same, and a device is opened only under
-  // its own name, never through a link.
+  return Fd;
+}
+
+RealFileSystem::Identity RealFileSystem::CheckOpened(int Fd, const HostEntry& Entry) {
+  // What was opened, not what was listed: a link that leads to a directory
+  // is a directory, and a device is opened only under its own name, never
+  // through a link.
   struct stat Status;
   const bool Known = fstat(Fd, &Status) == 0;
   if (!Known || S_ISDIR(Status.st_mode) ||
@@ -348,8 +368,7 @@ int RealFileSystem::OpenHostFile(std::string_view Name, Identity& Opened) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
   }
-  Opened = IdentityOf(Status);
-  return Fd;
+  return IdentityOf(Status);
 }
 
 int RealFileSystem::OpenExistingOutput(const char* HostPath, bool Listed) {

@@ -64,6 +64,12 @@ class RealFileSystem : public FileSystem {
   RealFileSystem& operator=(const RealFileSystem&) = delete;
 
   std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
+  // The opening and the closing, nothing more, for a name that the listing
+  // showed as a regular file or did not show: such a name that opens is a
+  // file, as the listing had it (a snapshot, as FILES.BBS is), and it is
+  // opened without following a link, since the listing showed none. Any
+  // other name is checked on what was opened, as OpenIfPresent checks it.
+  bool ProbeIfPresent(std::string_view Name) override;
   // Without the InputFile: the descriptor is closed at once.
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
@@ -103,9 +109,12 @@ class RealFileSystem : public FileSystem {
   // another path (a link to it, a loop of links). Closes Fd.
   Directory& DirectoryOpenAs(int Fd, std::string HostPrefix);
   // The descriptor of the host file that Name (no device) stands for, opened
-  // for reading; -1 when no file of that name exists. Identity gets the
-  // file's identity.
-  int OpenHostFile(std::string_view Name, Identity& Opened);
+  // for reading; -1 when no file of that name exists. Entry gets what the
+  // listing says of it.
+  int OpenHostFile(std::string_view Name, HostEntry& Entry);
+  // The identity of what Fd opened for Entry; raises 75, closing Fd, when it
+  // is a directory, or a device that the listing did not show as one.
+  Identity CheckOpened(int Fd, const HostEntry& Entry);
   // The directory of a file's full path and the host entry of its last
   // part. Raises 76 for a missing directory, 75 for the root itself and for
   // a listed directory.

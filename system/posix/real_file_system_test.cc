@@ -553,14 +553,28 @@ TEST_P(LinkTest, TheAreaOpenedAtTheStartStaysTheArea) {
   EXPECT_EQ(ReadDos(Files, "INSIDE.TXT"), "inside");
 }
 
-TEST_P(LinkTest, ADirectoryMadeAfterTheListingIsRefusedLikeAListedOne) {
+// A probe takes the listing as a snapshot: what it showed as a directory or
+// a link is checked on what opens, while a name it showed as a regular file,
+// or did not show, is a file if it opens and is never followed as a link.
+// A file opened for reading is always checked on what it is.
+TEST_P(LinkTest, AProbeTakesTheListingAsASnapshot) {
   fs::create_directory(Area_ / "listed");
+  fs::create_directory_symlink("sub", Area_ / "dirlink");
+  WriteHost("area/plain.txt", "plain");
   RealFileSystem Files = this->Files();
   EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LISTED"); }), FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("DIRLINK"); }), FailureCode::PathFileAccessError);
+  fs::remove(Area_ / "plain.txt");
+  fs::create_directory(Area_ / "plain.txt");
   fs::create_directory(Area_ / "later");
-  fs::create_directory_symlink("sub", Area_ / "latlink");
-  EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LATER"); }), FailureCode::PathFileAccessError);
-  EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LATLINK"); }), FailureCode::PathFileAccessError);
+  fs::create_symlink("INSIDE.TXT", Area_ / "latlink");
+  bool Present = false;
+  EXPECT_EQ(FailureOf([&] { Present = Files.ProbeIfPresent("PLAIN.TXT"); }), std::nullopt);
+  EXPECT_TRUE(Present);
+  EXPECT_EQ(FailureOf([&] { Present = Files.ProbeIfPresent("LATER"); }), std::nullopt);
+  EXPECT_TRUE(Present);
+  EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LATLINK"); }), FailureCode::FileNotFound);
+  EXPECT_EQ(FailureOf([&] { Files.OpenIfPresent("LATER"); }), FailureCode::PathFileAccessError);
   EXPECT_EQ(Files.DirectoryReads(), 1);
 }
 
