@@ -39,12 +39,17 @@ void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
 
 }  // namespace
 
-// Once the reader has gone, a row is dropped before it is composed.
+// Without a reader, or once the reader has gone, a row is dropped before it
+// is composed.
 void TranscriptDisplay::RowLeft(const CellRow& Row) {
-  if (!Out_.Stopped()) WriteLine(Out_, Row, ContentWidth(Row));
+  if (!NobodyReads_ && !Out_.Stopped()) WriteLine(Out_, Row, ContentWidth(Row));
 }
 
 void TranscriptDisplay::Finish(const TextPage& Shown, int CursorRow) {
+  if (NobodyReads_) {
+    Out_.Flush();
+    return;
+  }
   const CellRow& Row = Shown.Row(CursorRow);
   const std::size_t Width = ContentWidth(Row);
   if (Width > 0) WriteLine(Out_, Row, Width);

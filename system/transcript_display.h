@@ -12,10 +12,12 @@ namespace quarnel {
 // pipe: each row that a line end leaves becomes one line of UTF-8 text
 // (trailing blanks dropped, LF-terminated). Pages and scrolling are not
 // drawn. The buffer may be shared with other writers to standard output, so
-// the order of everything written there is kept.
+// the order of everything written there is kept. When nobody reads the
+// transcript (standard output is the null device), no row is composed.
 class TranscriptDisplay : public Display {
  public:
-  explicit TranscriptDisplay(OutputBuffer& Out) : Out_(Out) {}
+  explicit TranscriptDisplay(OutputBuffer& Out, bool NobodyReads = false)
+      : Out_(Out), NobodyReads_(NobodyReads) {}
 
   void RowLeft(const CellRow& Row) override;
   void Changed(const TextPage&) override {}
@@ -27,6 +29,7 @@ class TranscriptDisplay : public Display {
 
  private:
   OutputBuffer& Out_;
+  bool NobodyReads_;
 };
 
 }  // namespace quarnel

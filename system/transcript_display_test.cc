@@ -43,5 +43,19 @@ TEST_F(TranscriptDisplayTest, EveryCharacterShowsAsItsGlyphAtAnyPlaceInTheRow) {
   EXPECT_EQ(Written(), Expected);
 }
 
+// Nobody reads the null device: neither a row left nor the last one is
+// written, while what others write through the buffer still is.
+TEST_F(TranscriptDisplayTest, ADisplayThatNobodyReadsComposesNoRow) {
+  TranscriptDisplay Unread(Out, true);
+  CellRow Row;
+  std::fill(Row.begin(), Row.end(), Cell{'a', 7});
+  Unread.RowLeft(Row);
+  TextPage Page;
+  Page.Row(1) = Row;
+  Out.Write("report\n");
+  Unread.Finish(Page, 1);
+  EXPECT_EQ(File_.Content(), "report\n");
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "system/output_buffer.h"
+#include "system/posix/null_device.h"
 #include "system/posix/real_file_system.h"
 #include "system/posix/terminal_display.h"
 #include "system/posix/terminal_keyboard.h"
@@ -41,7 +42,7 @@ class PosixServices : public RealServices {
   PosixServices(int ArgumentCount, char** Arguments)
       : StandardOutput_(STDOUT_FILENO),
         Terminal_(TerminalDisplay::Open(STDOUT_FILENO)),
-        Transcript_(StandardOutput_),
+        Transcript_(StandardOutput_, !Terminal_ && IsNullDevice(STDOUT_FILENO)),
         Session_(STDIN_FILENO, Terminal_ ? STDOUT_FILENO : -1),
         Keys_(OpenKeyboard()),
         LinuxConsole_(Terminal_ && TerminalIsLinuxConsole()),
