@@ -4,12 +4,14 @@
 // The directory index: which host file each DOS name part stands for, listed once per directory.
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "system/part_hash.h"
 #include "system/part_key_order.h"
 
 namespace quarnel {
@@ -46,14 +48,27 @@ struct ListedName {
 // Only the other names take room, which leaves nothing to keep or look up in
 // an area of lower-case files, the common kind. Such files are seen as they
 // are when they are opened, the others as they were listed.
-// Each entry holds the DOS part and the host name (26 bytes), in a vector
-// sorted by DOS part and searched by halving, so building costs O(n log n)
-// comparisons and a search O(log n), whatever the names: uploaders choose
-// them, and no choice of names makes the index slower.
+//
+// Each entry holds the DOS part and the host name (26 bytes). They are found
+// through a table of slots hashed by the run's secret key (PartHash), at
+// most half full, whose probes are bounded: a part is found within
+// ProbeBound probes or not at all. Uploaders choose the names, and without
+// the key no choice of them makes the probes long; should one still run past
+// the bound, the index takes its sorted form instead, a vector sorted by DOS
+// part and searched by halving, so building never costs more than
+// O(n log n) comparisons and a search O(log n).
 class DirectoryIndex {
  public:
-  DirectoryIndex() = default;
-  explicit DirectoryIndex(std::span<const ListedName> Listing);
+  // The most probes a hashed part may take before the index is sorted
+  // instead. With the table at most half full, an ordinary part takes more
+  // than 32 about once in four billion.
+  static constexpr std::size_t DefaultProbeBound = 32;
+
+  // ProbeBound 0 gives the sorted form from the start.
+  explicit DirectoryIndex(std::size_t ProbeBound = DefaultProbeBound)
+      : ProbeBound_(ProbeBound), Sorted_(ProbeBound == 0) {}
+  explicit DirectoryIndex(std::span<const ListedName> Listing,
+                          std::size_t ProbeBound = DefaultProbeBound);
 
   // Reads the listing of the directory open as DirectoryFd (the descriptor
   // stays open and unmoved). Returns nothing, with errno set, when the
@@ -72,6 +87,8 @@ class DirectoryIndex {
 
   // The entries kept.
   std::size_t Size() const { return Entries_.size(); }
+  // Whether the parts are found through the hashed table, not by halving.
+  bool Hashed() const { return !Sorted_; }
 
   // How many comparisons of DOS parts building and searching have made so
   // far: the measure of the index's work, which the names cannot inflate.
@@ -86,14 +103,40 @@ class DirectoryIndex {
 
   // The entry for a host name, unless it stands for no part or needs no entry.
   static std::optional<Entry> MakeEntry(std::string_view HostName, unsigned char Type);
-  // Sorts a listing's entries and keeps the winner of each part.
+  // Keeps the winner of each part of a listing's entries: hashed, or sorted
+  // when a probe runs past the bound.
   void Place(std::vector<Entry> Listed);
+  // The sorted form of Listed, one entry per part.
+  void PlaceSorted(std::vector<Entry> Listed);
+  // An empty table of slots for Count entries, at most half full.
+  void ClearSlots(std::size_t Count);
+  // Puts entry At of Entries_ into the table, or, when its part has an
+  // entry there already, makes the winner of the two that entry and marks
+  // entry At dropped (an empty name); false when the probe ran past the
+  // bound.
+  bool Slot(std::uint32_t At);
+  // The entry of Key, or nullptr.
+  const Entry* FindHashed(const PartKey& Key) const;
+  const Entry* FindSorted(const PartKey& Key) const;
+  // Entries_ put into a new table; false when a probe ran past the bound.
+  bool SlotAll();
   // The first entry whose key is not before Key.
   std::vector<Entry>::const_iterator LowerBound(const PartKey& Key) const;
   bool KeyBefore(const PartKey& Left, const PartKey& Right) const;
+  bool KeyEqual(const PartKey& Left, const PartKey& Right) const;
+  // The slot of the probe'th try for a part of hash Hash.
+  std::size_t SlotOf(std::uint64_t Hash, std::size_t Probe) const {
+    return (Hash + Probe * (Probe + 1) / 2) & (Slots_.size() - 1);
+  }
 
-  // Sorted by key, one entry per key.
+  // One entry per key: in the hashed form in no order, in the sorted one by key.
   std::vector<Entry> Entries_;
+  // The hashed form's table: 0 for an empty slot, else the entry's place in
+  // Entries_ plus one. Empty in the sorted form.
+  std::vector<std::uint32_t> Slots_;
+  std::size_t ProbeBound_;
+  bool Sorted_;
+  PartHashKey Key_ = RunHashKey();
   mutable std::size_t Comparisons_ = 0;
 };
 

@@ -119,6 +119,50 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
   EXPECT_FALSE(Index.Find("F20000.TXT").Listed);
 }
 
+// The hashed form against the sorted one: on a listing of many case
+// variants of a few hundred parts, of every type, both find the same host
+// entry for every part, before and after entries are added; and a bound too
+// tight for the table turns the hashed form into the sorted one, which still
+// finds everything.
+TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
+  std::mt19937 Random(19);
+  const auto Variant = [&Random](int Number) {
+    std::string Name = "f" + std::to_string(Number) + ".txt";
+    for (char& Byte : Name)
+      if (Random() % 2 == 0) Byte = static_cast<char>(std::toupper(Byte));
+    return Name;
+  };
+  const unsigned char Types[] = {DT_REG, DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, DT_CHR, DT_FIFO};
+  std::vector<std::string> Names;
+  for (int Count = 0; Count < 3000; ++Count) Names.push_back(Variant(Count % 700));
+  std::vector<ListedName> Listing;
+  for (std::size_t At = 0; At < Names.size(); ++At)
+    Listing.push_back({Names[At], Types[At % std::size(Types)]});
+  for (const std::size_t Bound : {std::size_t{1}, std::size_t{2}, DirectoryIndex::DefaultProbeBound}) {
+    SCOPED_TRACE(Bound);
+    DirectoryIndex Hashed(Listing, Bound);
+    DirectoryIndex Sorted(Listing, 0);
+    ASSERT_FALSE(Sorted.Hashed());
+    EXPECT_EQ(Hashed.Hashed(), Bound == DirectoryIndex::DefaultProbeBound);
+    for (int Round = 0; Round < 2; ++Round) {
+      EXPECT_EQ(Hashed.Size(), Sorted.Size());
+      for (int Number = 0; Number < 1000; ++Number) {
+        const std::string Part = "F" + std::to_string(Number) + ".TXT";
+        const HostEntry FromHashed = Hashed.Find(Part);
+        const HostEntry FromSorted = Sorted.Find(Part);
+        ASSERT_EQ(HostNameFor(Hashed, Part), HostNameFor(Sorted, Part));
+        ASSERT_EQ(FromHashed.Type, FromSorted.Type) << Part;
+      }
+      // Added entries: new parts, and variants that win or lose.
+      for (int Number = 500; Number < 900; ++Number) {
+        const std::string Name = Variant(Number);
+        Hashed.Add(Name, DT_REG);
+        Sorted.Add(Name, DT_REG);
+      }
+    }
+  }
+}
+
 // The word-at-a-time key order against std::memcmp, on keys that differ
 // at every byte, by one bit or by the sign bit, and on random ones.
 TEST(DirectoryIndexTest, PartKeyBeforeIsByteOrder) {
@@ -167,6 +211,7 @@ TEST(DirectoryIndexTest, CraftedNamesCostNoMoreComparisonsThanOrdinaryOnes) {
     Listing.reserve(Names.size());
     for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
     const DirectoryIndex Index(Listing);
+    EXPECT_TRUE(Index.Hashed()) << "no probe ran past the bound";
     const std::size_t Built = Index.Comparisons();
     for (const std::string& Name : Names) ASSERT_TRUE(Index.Find(Name).Listed) << Name;
     Work[0][IsCrafted] = Built;
