@@ -19,7 +19,13 @@ the first size, and the instructions it executed are printed beside the
 times: a count that the other work on the machine does not disturb, though
 it leaves out the time spent in the kernel.
 
-  compare_builds.py [--sizes 100000,1000000] [--rounds 9] [--callgrind] BUILD BUILD...
+With --mixed-case the area's host names are in mixed case, so that every
+one of them takes an entry in the directory index; with --to-null the
+transcript goes to /dev/null (and only the two files are compared); with
+--cpu every run is pinned to that CPU.
+
+  compare_builds.py [--sizes 100000,1000000] [--rounds 9] [--callgrind]
+                    [--mixed-case] [--to-null] [--cpu N] BUILD BUILD...
 
 Each BUILD is a tree configured with -DQUARNEL_BENCH=ON (make bench makes
 one); only its quarnel and, for the first tree, the bench tools are used.
@@ -35,6 +41,7 @@ import subprocess
 import sys
 import tempfile
 
+import run_bench
 from run_bench import Tools, fitting_size, make_area, run_once
 
 OUTPUTS = ("FILES.BBS", "FILESBBS.ERR")
@@ -50,6 +57,9 @@ def parse_arguments():
     parser.add_argument("--callgrind", action="store_true",
                         help="also count instructions under callgrind on the first size")
     parser.add_argument("--keep", action="store_true", help="keep the temporary areas")
+    parser.add_argument("--mixed-case", action="store_true", help="mixed-case host names")
+    parser.add_argument("--to-null", action="store_true", help="the transcript to /dev/null")
+    parser.add_argument("--cpu", default="", help="pin every run to this CPU (taskset)")
     arguments = parser.parse_args()
     if len(arguments.builds) < 2:
         parser.error("give at least two build trees")
@@ -62,6 +72,8 @@ def outputs_digest(area, transcript):
         with open(os.path.join(area, name), "rb") as file:
             for chunk in iter(lambda: file.read(1 << 20), b""):
                 hashed.update(chunk)
+    if transcript == os.devnull:
+        return hashed.hexdigest()
     with open(transcript, "rb") as file:
         for line in file:
             if not any(clock in line for clock in CLOCK_LINES):
@@ -69,10 +81,10 @@ def outputs_digest(area, transcript):
     return hashed.hexdigest()
 
 
-def instructions(program, area, root):
+def instructions(program, area, root, to_null):
     """The instructions callgrind counts for one run of `program /Q` in area."""
     out = os.path.join(root, "callgrind.out")
-    transcript = os.path.join(root, "callgrind-transcript.txt")
+    transcript = os.devnull if to_null else os.path.join(root, "callgrind-transcript.txt")
     with open(os.devnull, "rb") as nothing, open(transcript, "wb") as written:
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
                         program, "/Q"], cwd=area, stdin=nothing, stdout=written,
@@ -84,9 +96,12 @@ def instructions(program, area, root):
     sys.exit(f"compare_builds: no instruction count from callgrind for {program}")
 
 
-def compare_size(tools, programs, root, records, rounds):
-    area, counts = make_area(tools, root, f"area-{records}", records, records)
-    transcript = os.path.join(root, f"transcript-{records}.txt")
+def compare_size(tools, programs, root, records, arguments):
+    rounds = arguments.rounds
+    area, counts = make_area(tools, root, f"area-{records}", records, records,
+                             arguments.mixed_case)
+    transcript = (os.devnull if arguments.to_null
+                  else os.path.join(root, f"transcript-{records}.txt"))
     problems = []
     # A run of each first, not counted: caches warm, and the outputs compared.
     reference = None
@@ -131,6 +146,7 @@ def print_rows(programs, times, counted, records):
 
 def main():
     arguments = parse_arguments()
+    run_bench.PIN = arguments.cpu
     tools = Tools(arguments.builds[0])
     programs = [(build, os.path.join(os.path.abspath(build), "quarnel"))
                 for build in arguments.builds]
@@ -149,12 +165,12 @@ def main():
                 continue
             print(f"N={records:,}: {arguments.rounds} rounds of {len(programs)} builds ...",
                   flush=True)
-            area, _, times, found = compare_size(tools, programs, root, records,
-                                                 arguments.rounds)
+            area, _, times, found = compare_size(tools, programs, root, records, arguments)
             problems += found
             counted = {}
             if arguments.callgrind and index == 0:
-                counted = {build: instructions(program, area, root) for build, program in programs}
+                counted = {build: instructions(program, area, root, arguments.to_null)
+                           for build, program in programs}
             print_rows(programs, times, counted, records)
             if not arguments.keep:
                 shutil.rmtree(area)

@@ -6,11 +6,14 @@
 // the name and " not found" to FLOOR.ERR when the file is missing. No name
 // form, no wrapping, no console.
 //
-//   quarnel_floor [--listing]
+//   quarnel_floor [--listing | --index]
 //
 // With --listing it first reads the directory's listing once and keeps
 // nothing of it: the least that finding host names in any letter case costs
-// (the lookups themselves not counted).
+// (the lookups themselves not counted). With --index it keeps the names of
+// the listing that hold an upper-case letter in a hash table by their
+// upper-case form, and opens the name it finds there, else the name in
+// lower case: the least that an area of mixed-case host names costs.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,9 +23,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace quarnel::bench {
 namespace {
@@ -67,20 +72,36 @@ class Output {
   std::size_t Used_ = 0;
 };
 
+// Looked up by a view of the line, without a string made for it.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view Name) const { return std::hash<std::string_view>()(Name); }
+};
+
+// The host names that hold an upper-case letter, by their upper-case form.
+using MixedCaseNames = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+
 // One line: the probe and the line written. Lines are far shorter than the
 // buffers, as in the areas the benchmark makes.
-void Convert(std::string_view Line, Output& Listing, Output& Errors) {
+void Convert(std::string_view Line, const MixedCaseNames& Mixed, Output& Listing,
+             Output& Errors) {
   if (Line.empty()) return;
   const std::size_t Space = Line.find(' ');
   const std::string_view Name = Line.substr(0, Space);
   char HostName[256];
   if (Name.size() >= sizeof HostName) return;
-  for (std::size_t I = 0; I < Name.size(); ++I) {
-    const char C = Name[I];
-    HostName[I] = C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+  const char* Opened = HostName;
+  if (auto Found = Mixed.empty() ? Mixed.end() : Mixed.find(Name);
+      Found != Mixed.end()) {
+    Opened = Found->second.c_str();
+  } else {
+    for (std::size_t I = 0; I < Name.size(); ++I) {
+      const char C = Name[I];
+      HostName[I] = C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+    }
+    HostName[Name.size()] = '\0';
   }
-  HostName[Name.size()] = '\0';
-  const int Fd = open(HostName, O_RDONLY | O_CLOEXEC);
+  const int Fd = open(Opened, O_RDONLY | O_CLOEXEC);
   if (Fd >= 0) {
     close(Fd);
     Listing.Write(Line);
@@ -101,8 +122,30 @@ std::size_t ReadListing() {
   return Entries;
 }
 
-int RunFloor(bool WithListing) {
-  if (WithListing && ReadListing() == 0) Fail("empty listing");
+// The names of the listing that hold an upper-case letter.
+MixedCaseNames ReadMixedCaseNames() {
+  DIR* Directory = opendir(".");
+  if (Directory == nullptr) Fail("opendir");
+  MixedCaseNames Names;
+  while (const dirent* Next = readdir(Directory)) {
+    std::string Name(Next->d_name);
+    std::string Upper = Name;
+    bool HasUpper = false;
+    for (char& C : Upper) {
+      HasUpper = HasUpper || (C >= 'A' && C <= 'Z');
+      if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    }
+    if (HasUpper) Names.emplace(std::move(Upper), std::move(Name));
+  }
+  closedir(Directory);
+  return Names;
+}
+
+enum class Lookup { None, Listing, Index };
+
+int RunFloor(Lookup Names) {
+  if (Names == Lookup::Listing && ReadListing() == 0) Fail("empty listing");
+  const MixedCaseNames Mixed = Names == Lookup::Index ? ReadMixedCaseNames() : MixedCaseNames();
   const int Input = open("DESCRIPT.ION", O_RDONLY | O_CLOEXEC);
   if (Input < 0) Fail("DESCRIPT.ION");
   Output Listing("FLOOR.BBS");
@@ -117,11 +160,11 @@ int RunFloor(bool WithListing) {
     for (std::size_t End; (End = Rest.find('\n')) != std::string_view::npos;) {
       std::string_view Line = Rest.substr(0, End);
       if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-      Convert(Line, Listing, Errors);
+      Convert(Line, Mixed, Listing, Errors);
       Rest.remove_prefix(End + 1);
     }
     if (Got == 0) {
-      Convert(Rest, Listing, Errors);
+      Convert(Rest, Mixed, Listing, Errors);
       break;
     }
     if (Rest.size() == BufferSize) Fail("line too long");
@@ -136,10 +179,14 @@ int RunFloor(bool WithListing) {
 }  // namespace quarnel::bench
 
 int main(int ArgumentCount, char** Arguments) {
-  const bool WithListing = ArgumentCount == 2 && std::string_view(Arguments[1]) == "--listing";
-  if (ArgumentCount > 2 || (ArgumentCount == 2 && !WithListing)) {
-    std::fprintf(stderr, "usage: quarnel_floor [--listing]\n");
+  using quarnel::bench::Lookup;
+  const std::string_view Option = ArgumentCount == 2 ? Arguments[1] : "";
+  const Lookup Names = Option == "--listing" ? Lookup::Listing
+                       : Option == "--index" ? Lookup::Index
+                                             : Lookup::None;
+  if (ArgumentCount > 2 || (ArgumentCount == 2 && Names == Lookup::None)) {
+    std::fprintf(stderr, "usage: quarnel_floor [--listing | --index]\n");
     return 2;
   }
-  return quarnel::bench::RunFloor(WithListing);
+  return quarnel::bench::RunFloor(Names);
 }

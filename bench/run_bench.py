@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """The end-to-end benchmark: the program against its floor.
 
-For each size N it makes a file area of N records in a temporary directory
-(quarnel_make_area: host files in lower case, DESCRIPT.ION naming them in
-upper case, about 5 % missing, descriptions of 2 to 20 words), then runs,
-alternating, `quarnel /Q` (standard input from /dev/null, standard output to
-a file) and the floor program (quarnel_floor: read each line, open and close
-the host file, write the line with CR LF). It prints the medians of the pairs
-and the peak resident memory of both, as the kernel accounts it for the
-finished child (wait4's ru_maxrss, what /usr/bin/time -v reports). A third
-program in each round, the floor that also reads the directory's listing
-once (quarnel_floor --listing), shows what finding names in any letter case
-costs at the least.
+For each size N it makes two file areas of N records in a temporary
+directory (quarnel_make_area: about 5 % missing, descriptions of 2 to 20
+words, DESCRIPT.ION naming the files in upper case): one of lower-case host
+files, one of mixed-case ones. In rotated rounds it runs `quarnel /Q`
+(standard input from /dev/null) with its transcript written to a file and
+with it sent to /dev/null, and the floor (quarnel_floor: read each line,
+open and close the host file, write the line with CR LF). In the lower-case
+area the floor runs as it is and after one read of the directory's listing
+(quarnel_floor --listing), the least that finding names in any letter case
+costs; in the mixed-case area it keeps a hash table of the names with an
+upper-case letter (quarnel_floor --index). It prints the medians of the
+rounds and their ratios, and the peak resident memory of each, as the kernel
+accounts it for the finished child (wait4's ru_maxrss, what /usr/bin/time -v
+reports). With --cpu every run is pinned to that CPU (taskset), which
+steadies the figures on a shared machine.
 
 Two memory runs follow: a DESCRIPT.ION of 1,000,000 lines naming the files of
 a 1,000-file area, and the cost of the directory index per host entry (a run
@@ -45,9 +49,9 @@ MIB = 1024 * 1024
 BYTES_PER_RECORD = 600
 INODE_MARGIN = 10000
 
-TARGET_RATIO = 1.3
+TARGET_RATIO = 1.10
 TARGET_GROWTH = 1.2
-TARGET_LONG_LISTING_RSS = 16 * MIB
+TARGET_LONG_LISTING_RSS = 8 * MIB
 TARGET_INDEX_BYTES = 200
 
 
@@ -59,7 +63,9 @@ def parse_arguments():
     parser.add_argument("--sizes", default="10000,100000,1000000",
                         help="comma-separated record counts")
     parser.add_argument("--pairs", type=int, default=0,
-                        help="pairs per size (default: 15, 9 and 5 by size)")
+                        help="rounds per size (default: 15, 9 and 5 by size)")
+    parser.add_argument("--cpu", default="",
+                        help="pin every run to this CPU with taskset (such as 14)")
     parser.add_argument("--skip-memory", action="store_true", help="leave out the memory runs")
     parser.add_argument("--skip-crafted", action="store_true",
                         help="leave out the run over crafted names")
@@ -91,7 +97,8 @@ class Measured:
 def run_once(tools, argv, cwd, stdout_path):
     """Runs argv in cwd, stdin from /dev/null and stdout to a file, through
     the small launcher that times it and takes its wait4 accounting."""
-    report = subprocess.run([tools.measure, cwd, stdout_path] + argv,
+    pinned = ["taskset", "-c", PIN] if PIN else []
+    report = subprocess.run(pinned + [tools.measure, cwd, stdout_path] + argv,
                             check=True, capture_output=True, text=True).stdout
     values = dict(item.split("=") for item in report.split())
     return Measured(float(values["seconds"]), int(values["maxrss_kib"]) * 1024,
@@ -162,15 +169,20 @@ def median(values):
     return statistics.median(values)
 
 
-def benchmark_size(tools, root, records, pairs):
-    area, counts = make_area(tools, root, f"area-{records}", records, records)
+def benchmark_size(tools, root, records, pairs, mixed_case):
+    kind = "mixed" if mixed_case else "lower"
+    area, counts = make_area(tools, root, f"area-{kind}-{records}", records, records, mixed_case)
     transcript = os.path.join(root, f"transcript-{records}.txt")
     floor_out = os.path.join(root, f"floor-{records}.txt")
     variants = {
         "program": ([tools.quarnel, "/Q"], transcript),
-        "floor": ([tools.floor], floor_out),
-        "listing": ([tools.floor, "--listing"], floor_out),
+        "program_null": ([tools.quarnel, "/Q"], os.devnull),
     }
+    if mixed_case:
+        variants["floor"] = ([tools.floor, "--index"], floor_out)
+    else:
+        variants["floor"] = ([tools.floor], floor_out)
+        variants["listing"] = ([tools.floor, "--listing"], floor_out)
     # A run of each first, not counted: caches warm, output files exist.
     for argv, out in variants.values():
         run_once(tools, argv, area, out)
@@ -178,48 +190,54 @@ def benchmark_size(tools, root, records, pairs):
     names = list(variants)
     for pair in range(pairs):
         # Each round starts with another of them, so that drift spreads evenly.
-        for name in names[pair % 3:] + names[:pair % 3]:
+        turn = pair % len(names)
+        for name in names[turn:] + names[:turn]:
             argv, out = variants[name]
             results[name].append(run_once(tools, argv, area, out))
-    programs, floors, listings = results["program"], results["floor"], results["listing"]
-    problems = [f"quarnel exited with {r.code}" for r in programs if r.code != 0]
-    problems += [f"floor exited with {r.code}" for r in floors + listings if r.code != 0]
+    programs, floors = results["program"], results["floor"]
+    nulls = results["program_null"]
+    # The floor that a case-insensitive view cannot go below.
+    bases = results["floor" if mixed_case else "listing"]
+    problems = [f"quarnel exited with {r.code}" for r in programs + nulls if r.code != 0]
+    problems += [f"floor exited with {r.code}" for r in floors + bases if r.code != 0]
     output_problems, listing_lines = check_outputs(area, counts)
     problems += output_problems
     if not problems and not KEEP:
         shutil.rmtree(area)
     return {
         "records": records,
+        "kind": kind,
         "pairs": pairs,
         "counts": counts,
         "listing_lines": listing_lines,
         "program": median(r.seconds for r in programs),
+        "program_null": median(r.seconds for r in nulls),
         "floor": median(r.seconds for r in floors),
-        "listing": median(r.seconds for r in listings),
-        "ratio": median(p.seconds / f.seconds for p, f in zip(programs, floors)),
-        "listing_ratio": median(p.seconds / f.seconds for p, f in zip(programs, listings)),
+        "base": median(r.seconds for r in bases),
+        "ratio": median(p.seconds / f.seconds for p, f in zip(programs, bases)),
+        "null_ratio": median(p.seconds / f.seconds for p, f in zip(nulls, bases)),
+        "plain_ratio": median(p.seconds / f.seconds for p, f in zip(programs, floors)),
         "program_user": median(r.user for r in programs),
         "program_system": median(r.system for r in programs),
-        "floor_user": median(r.user for r in floors),
-        "floor_system": median(r.system for r in floors),
-        "program_rss": max(r.max_rss for r in programs),
-        "floor_rss": max(r.max_rss for r in floors),
+        "floor_user": median(r.user for r in bases),
+        "floor_system": median(r.system for r in bases),
+        "program_rss": max(r.max_rss for r in programs + nulls),
+        "floor_rss": max(r.max_rss for r in bases),
         "problems": problems,
     }
 
 
 def memory_run(tools, root, name, files, records, mixed_case=False, runs=3, crafted=False):
-    """Peak memory and time of the program on an area; of the floor too,
-    unless the host names are in mixed case, which the floor cannot open."""
+    """Peak memory and time of the program on an area, and the floor's peak
+    memory (keeping the mixed-case names when the area has them)."""
     mixed_case = mixed_case or crafted
     area, counts = make_area(tools, root, name, files, records, mixed_case, crafted)
     transcript = os.path.join(root, f"transcript-{name}.txt")
     results = [run_once(tools, [tools.quarnel, "/Q"], area, transcript) for _ in range(runs)]
-    floor = None
-    if not mixed_case:
-        floor = run_once(tools, [tools.floor], area, os.path.join(root, f"floor-{name}.txt"))
+    floor_argv = [tools.floor, "--index"] if mixed_case else [tools.floor]
+    floor = run_once(tools, floor_argv, area, os.path.join(root, f"floor-{name}.txt"))
     problems = [f"quarnel exited with {r.code}" for r in results if r.code != 0]
-    problems += check_outputs(area, counts, with_floor=not mixed_case)[0]
+    problems += check_outputs(area, counts)[0]
     if not problems and not KEEP:
         shutil.rmtree(area)
     return {
@@ -237,22 +255,28 @@ def verdict(ok):
 
 def print_table(rows):
     print()
-    print("| N | program (s) | floor (s) | ratio | µs/record | peak RSS program | peak RSS floor |")
-    print("|---:|---:|---:|---:|---:|---:|---:|")
+    print("| N | host names | program (s) | to /dev/null (s) | floor (s) | ratio | ratio to /dev/null "
+          "| µs/record | peak RSS program | peak RSS floor |")
+    print("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for row in rows:
-        print(f"| {row['records']:,} | {row['program']:.3f} | {row['floor']:.3f} "
-              f"| {row['ratio']:.2f} | {row['program'] / row['records'] * 1e6:.2f} "
+        print(f"| {row['records']:,} | {row['kind']} | {row['program']:.3f} "
+              f"| {row['program_null']:.3f} | {row['base']:.3f} "
+              f"| {row['ratio']:.3f} | {row['null_ratio']:.3f} "
+              f"| {row['program'] / row['records'] * 1e6:.2f} "
               f"| {row['program_rss'] / MIB:.1f} MiB | {row['floor_rss'] / MIB:.1f} MiB |")
     print()
-    print("| N | pairs | program user/sys (s) | floor user/sys (s) | floor with listing (s) "
-          "| ratio to it | FILES.BBS lines/record | lines > 45 | missing |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("The floor: in lower-case areas the one that reads the listing once, in mixed-case ones "
+          "the one that keeps the mixed-case names in a hash table.")
+    print()
+    print("| N | host names | rounds | program user/sys (s) | floor user/sys (s) "
+          "| plain floor (s) | ratio to it | FILES.BBS lines/record | lines > 45 | missing |")
+    print("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for row in rows:
         counts = row["counts"]
-        print(f"| {row['records']:,} | {row['pairs']} "
+        print(f"| {row['records']:,} | {row['kind']} | {row['pairs']} "
               f"| {row['program_user']:.3f} / {row['program_system']:.3f} "
               f"| {row['floor_user']:.3f} / {row['floor_system']:.3f} "
-              f"| {row['listing']:.3f} | {row['listing_ratio']:.2f} "
+              f"| {row['floor']:.3f} | {row['plain_ratio']:.3f} "
               f"| {row['listing_lines'] / counts['records']:.2f} "
               f"| {counts['over45'] / counts['records']:.0%} "
               f"| {counts['missing'] / counts['records']:.1%} |")
@@ -272,14 +296,16 @@ def print_crafted(crafted):
 def print_targets(rows, long_listing, index):
     print()
     print("Targets:")
-    by_size = {row["records"]: row for row in rows}
+    by_size = {row["records"]: row for row in rows if row["kind"] == "lower"}
     if not ({100000, 1000000} & by_size.keys() or long_listing or index):
         print("  none measured at these sizes")
-    for size in (100000, 1000000):
-        if size in by_size:
-            ratio = by_size[size]["ratio"]
-            print(f"  ratio to the floor at N={size:,}: {ratio:.2f} "
-                  f"(at most {TARGET_RATIO}) {verdict(ratio <= TARGET_RATIO)}")
+    for row in rows:
+        if row["records"] not in (100000, 1000000):
+            continue
+        for key, what in (("ratio", "transcript to a file"), ("null_ratio", "to /dev/null")):
+            ratio = row[key]
+            print(f"  ratio to the floor at N={row['records']:,}, {row['kind']} case, {what}: "
+                  f"{ratio:.3f} (at most {TARGET_RATIO}) {verdict(ratio <= TARGET_RATIO)}")
     if 100000 in by_size and 1000000 in by_size:
         small = by_size[100000]["program"] / 100000
         large = by_size[1000000]["program"] / 1000000
@@ -289,7 +315,7 @@ def print_targets(rows, long_listing, index):
     if long_listing:
         rss = long_listing["rss"]
         print(f"  1,000,000 lines over 1,000 files: peak RSS {rss / MIB:.1f} MiB "
-              f"(floor {long_listing['floor_rss'] / MIB:.1f} MiB; at most 16 MiB) "
+              f"(floor {long_listing['floor_rss'] / MIB:.1f} MiB; at most 8 MiB) "
               f"{verdict(rss <= TARGET_LONG_LISTING_RSS)}")
     if index:
         large, small = index
@@ -302,9 +328,10 @@ def print_targets(rows, long_listing, index):
 
 
 def main():
-    global KEEP
+    global KEEP, PIN
     arguments = parse_arguments()
     KEEP = arguments.keep
+    PIN = arguments.cpu
     tools = Tools(arguments.build)
     temp = tempfile.gettempdir()
     root = tempfile.mkdtemp(prefix="quarnel-bench-", dir=temp)
@@ -325,12 +352,14 @@ def main():
                     continue
                 print(f"  Measuring N={records:,} instead.")
             pairs = arguments.pairs or default_pairs(records)
-            print(f"N={records:,}: making the area, then {pairs} pairs ...", flush=True)
-            row = benchmark_size(tools, root, records, pairs)
-            print(f"  area made in {row['counts']['seconds']:.1f} s; program {row['program']:.3f} s, "
-                  f"floor {row['floor']:.3f} s", flush=True)
-            problems += row["problems"]
-            rows.append(row)
+            for mixed_case in (False, True):
+                print(f"N={records:,}, {'mixed' if mixed_case else 'lower'}-case host names: "
+                      f"making the area, then {pairs} rounds ...", flush=True)
+                row = benchmark_size(tools, root, records, pairs, mixed_case)
+                print(f"  area made in {row['counts']['seconds']:.1f} s; program "
+                      f"{row['program']:.3f} s, floor {row['base']:.3f} s", flush=True)
+                problems += row["problems"]
+                rows.append(row)
         if not arguments.skip_memory:
             print("Memory: 1,000,000 lines over 1,000 files ...", flush=True)
             if room_for(root, 1000000)[0]:
@@ -368,6 +397,7 @@ def main():
 
 
 KEEP = False
+PIN = ""
 
 if __name__ == "__main__":
     sys.exit(main())
