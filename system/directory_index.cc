@@ -57,12 +57,18 @@ bool DirectoryIndex::KeyEqual(const PartKey& Left, const PartKey& Right) const {
 
 void DirectoryIndex::Place(std::vector<Entry> Listed) {
   Entries_ = std::move(Listed);
-  if (!Sorted_ && SlotAll()) return;
+  ChooseForm();
+}
+
+void DirectoryIndex::ChooseForm() {
+  if (MayHash_ && Entries_.size() >= HashedFrom) {
+    if (SlotAll()) return;
+    MayHash_ = false;
+  }
   PlaceSorted(std::move(Entries_));
 }
 
 void DirectoryIndex::PlaceSorted(std::vector<Entry> Listed) {
-  Sorted_ = true;
   Slots_ = {};
   // Each part's winner first among the entries of its key, then kept alone.
   std::sort(Listed.begin(), Listed.end(), [this](const Entry& Left, const Entry& Right) {
@@ -152,7 +158,7 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   if (DosPart.empty() || DosPart.size() > Key.size()) Raise(FailureCode::BadFileName);
   std::copy(DosPart.begin(), DosPart.end(), Key.begin());
   const Entry* Found = nullptr;
-  if (!Entries_.empty()) Found = Sorted_ ? FindSorted(Key) : FindHashed(Key);
+  if (!Entries_.empty()) Found = Slots_.empty() ? FindSorted(Key) : FindHashed(Key);
   if (Found == nullptr) {
     std::transform(DosPart.begin(), DosPart.end(), Host.Name.begin(), LowerCase);
     Host.Type = HostRegularFile;
@@ -167,20 +173,24 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
 void DirectoryIndex::Add(std::string_view HostName, unsigned char Type) {
   std::optional<Entry> Made = MakeEntry(HostName, Type);
   if (!Made) return;
-  if (Sorted_) {
+  if (Slots_.empty()) {
     const auto At = Entries_.begin() + (LowerBound(Made->Key) - Entries_.cbegin());
     if (At == Entries_.end() || At->Key != Made->Key) {
       Entries_.insert(At, *Made);
     } else if (NameBefore(Made->Name, At->Name)) {
       *At = *Made;
     }
+    if (MayHash_ && Entries_.size() >= HashedFrom) ChooseForm();
     return;
   }
   Entries_.push_back(*Made);
   const bool Placed = 2 * Entries_.size() > Slots_.size()
                           ? SlotAll()
                           : Slot(static_cast<std::uint32_t>(Entries_.size() - 1));
-  if (!Placed) return PlaceSorted(std::move(Entries_));
+  if (!Placed) {
+    MayHash_ = false;
+    return PlaceSorted(std::move(Entries_));
+  }
   if (Entries_.back().Name[0] == '\0') Entries_.pop_back();
 }
 

@@ -64,9 +64,14 @@ class DirectoryIndex {
   // than 32 about once in four billion.
   static constexpr std::size_t DefaultProbeBound = 32;
 
-  // ProbeBound 0 gives the sorted form from the start.
+  // Fewer entries than this are searched by halving, in fewer steps than
+  // the hash takes (an area of lower-case files keeps no more than its own
+  // few upper-case names).
+  static constexpr std::size_t HashedFrom = 32;
+
+  // ProbeBound 0 keeps the sorted form whatever the size.
   explicit DirectoryIndex(std::size_t ProbeBound = DefaultProbeBound)
-      : ProbeBound_(ProbeBound), Sorted_(ProbeBound == 0) {}
+      : ProbeBound_(ProbeBound), MayHash_(ProbeBound != 0) {}
   explicit DirectoryIndex(std::span<const ListedName> Listing,
                           std::size_t ProbeBound = DefaultProbeBound);
 
@@ -88,7 +93,7 @@ class DirectoryIndex {
   // The entries kept.
   std::size_t Size() const { return Entries_.size(); }
   // Whether the parts are found through the hashed table, not by halving.
-  bool Hashed() const { return !Sorted_; }
+  bool Hashed() const { return !Slots_.empty(); }
 
   // How many comparisons of DOS parts building and searching have made so
   // far: the measure of the index's work, which the names cannot inflate.
@@ -104,8 +109,11 @@ class DirectoryIndex {
   // The entry for a host name, unless it stands for no part or needs no entry.
   static std::optional<Entry> MakeEntry(std::string_view HostName, unsigned char Type);
   // Keeps the winner of each part of a listing's entries: hashed, or sorted
-  // when a probe runs past the bound.
+  // when they are few or a probe runs past the bound.
   void Place(std::vector<Entry> Listed);
+  // The hashed form of Entries_ when they are enough for it, else (and
+  // when a probe runs past the bound) the sorted one.
+  void ChooseForm();
   // The sorted form of Listed, one entry per part.
   void PlaceSorted(std::vector<Entry> Listed);
   // An empty table of slots for Count entries, at most half full.
@@ -135,7 +143,7 @@ class DirectoryIndex {
   // Entries_ plus one. Empty in the sorted form.
   std::vector<std::uint32_t> Slots_;
   std::size_t ProbeBound_;
-  bool Sorted_;
+  bool MayHash_;  // false once a probe ran past the bound
   PartHashKey Key_ = RunHashKey();
   mutable std::size_t Comparisons_ = 0;
 };
