@@ -75,7 +75,9 @@ class Output {
 // Looked up by a view of the line, without a string made for it.
 struct NameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view Name) const { return std::hash<std::string_view>()(Name); }
+  std::size_t operator()(std::string_view Name) const {
+    return std::hash<std::string_view>()(Name);
+  }
 };
 
 // The host names that hold an upper-case letter, by their upper-case form.
@@ -83,16 +85,14 @@ using MixedCaseNames = std::unordered_map<std::string, std::string, NameHash, st
 
 // One line: the probe and the line written. Lines are far shorter than the
 // buffers, as in the areas the benchmark makes.
-void Convert(std::string_view Line, const MixedCaseNames& Mixed, Output& Listing,
-             Output& Errors) {
+void Convert(std::string_view Line, const MixedCaseNames& Mixed, Output& Listing, Output& Errors) {
   if (Line.empty()) return;
   const std::size_t Space = Line.find(' ');
   const std::string_view Name = Line.substr(0, Space);
   char HostName[256];
   if (Name.size() >= sizeof HostName) return;
   const char* Opened = HostName;
-  if (auto Found = Mixed.empty() ? Mixed.end() : Mixed.find(Name);
-      Found != Mixed.end()) {
+  if (auto Found = Mixed.empty() ? Mixed.end() : Mixed.find(Name); Found != Mixed.end()) {
     Opened = Found->second.c_str();
   } else {
     for (std::size_t I = 0; I < Name.size(); ++I) {

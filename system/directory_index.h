@@ -4,8 +4,8 @@
 // The directory index: which host file each DOS name part stands for, listed once per directory.
 
 #include <array>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>

@@ -75,10 +75,12 @@ inline std::size_t CopyAsciiCharacters(const Cell* Cells, std::size_t Count, cha
     constexpr std::uint64_t EachLane = 0x0001000100010001ull;
     constexpr std::uint64_t Bit8 = EachLane << 8;
     while (Count - Copied >= 4) {
-      const std::uint64_t Four = row_cells_detail::LoadFourCells(Cells + Copied) & 0x00FF00FF00FF00FFull;
+      const std::uint64_t Four =
+          row_cells_detail::LoadFourCells(Cells + Copied) & 0x00FF00FF00FF00FFull;
       // In a 16-bit lane, C + 0xE0 reaches bit 8 exactly when C >= 32, and
       // C + 0x81 exactly when C >= 127.
-      if (((Four + 0xE0 * EachLane) & Bit8) != Bit8 || ((Four + 0x81 * EachLane) & Bit8) != 0) break;
+      if (((Four + 0xE0 * EachLane) & Bit8) != Bit8 || ((Four + 0x81 * EachLane) & Bit8) != 0)
+        break;
       std::uint64_t Packed = (Four | (Four >> 8)) & 0x0000FFFF0000FFFFull;
       const auto Bytes = static_cast<std::uint32_t>(Packed | (Packed >> 16));
       std::memcpy(Out + Copied, &Bytes, sizeof Bytes);

@@ -12,7 +12,8 @@ namespace {
 // (blank or not, ASCII or not), in every colour, with tails of every
 // length: the quick passes give what the plain ones give.
 TEST(RowCellsTest, TheQuickPassesGiveWhatThePlainOnesGive) {
-  const std::uint8_t Characters[] = {0, 1, 31, ' ', '!', 'a', '~', 127, 128, 0xA0, 0xDF, 0xE0, 0xFF};
+  const std::uint8_t Characters[] = {0,   1,   31,   ' ',  '!',  'a', '~',
+                                     127, 128, 0xA0, 0xDF, 0xE0, 0xFF};
   std::mt19937 Random(7);
   for (int Round = 0; Round < 20000; ++Round) {
     CellRow Row{};
@@ -20,8 +21,9 @@ TEST(RowCellsTest, TheQuickPassesGiveWhatThePlainOnesGive) {
     const bool Mostly = Random() % 2 == 0;  // mostly ASCII, as the records are
     for (std::size_t At = 0; At < ScreenColumns; ++At) {
       const std::uint8_t Drawn = Characters[Random() % std::size(Characters)];
-      const std::uint8_t Character =
-          At >= Filled ? (Random() % 4 == 0 ? 0 : ' ') : Mostly && Random() % 8 != 0 ? 'a' : Drawn;
+      const std::uint8_t Character = At >= Filled                  ? (Random() % 4 == 0 ? 0 : ' ')
+                                     : Mostly && Random() % 8 != 0 ? 'a'
+                                                                   : Drawn;
       Row[At] = Cell{Character, static_cast<std::uint8_t>(Random())};
     }
     ASSERT_EQ(RowContentWidth(Row), RowContentWidthByCells(Row)) << Round;

@@ -133,12 +133,15 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
     return Name;
   };
   const unsigned char Types[] = {DT_REG, DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, DT_CHR, DT_FIFO};
-  std::vector<std::string> Names;
-  for (int Count = 0; Count < 3000; ++Count) Names.push_back(Variant(Count % 700));
+  std::vector<std::string> Names(3000);
+  for (std::size_t Count = 0; Count < Names.size(); ++Count)
+    Names[Count] = Variant(static_cast<int>(Count % 700));
   std::vector<ListedName> Listing;
+  Listing.reserve(Names.size());
   for (std::size_t At = 0; At < Names.size(); ++At)
     Listing.push_back({Names[At], Types[At % std::size(Types)]});
-  for (const std::size_t Bound : {std::size_t{1}, std::size_t{2}, DirectoryIndex::DefaultProbeBound}) {
+  for (const std::size_t Bound :
+       {std::size_t{1}, std::size_t{2}, DirectoryIndex::DefaultProbeBound}) {
     SCOPED_TRACE(Bound);
     DirectoryIndex Hashed(Listing, Bound);
     DirectoryIndex Sorted(Listing, 0);
