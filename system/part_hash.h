@@ -22,7 +22,7 @@ struct PartHashKey {
 // it is asked for and the same from then on. Where the source fails, it is
 // made of the time and the process; a poor key costs only speed, since the
 // index bounds its probes whatever the hash gives.
-// (system/posix/run_hash_key.cc, system/windows/run_hash_key.cc)
+// (system/posix/part_hash_posix.cc, system/windows/part_hash_windows.cc)
 const PartHashKey& RunHashKey();
 
 namespace part_hash_detail {
