@@ -152,8 +152,8 @@ void BenchDosFullPath(benchmark::State& State) {
 BENCHMARK(BenchDosFullPath);
 
 // An index over host names with a capital, each of which takes an entry (a
-// lower-case regular file takes none).
-DirectoryIndex IndexOf(std::size_t Count) {
+// lower-case regular file takes none); in its sorted form when Sorted.
+DirectoryIndex IndexOf(std::size_t Count, bool Sorted) {
   std::vector<std::string> Hosts;
   Hosts.reserve(Count);
   for (std::size_t I = 0; I < Count; ++I)
@@ -161,12 +161,14 @@ DirectoryIndex IndexOf(std::size_t Count) {
   std::vector<ListedName> Listing;
   Listing.reserve(Count);
   for (const std::string& Host : Hosts) Listing.push_back({Host, DT_REG});
-  return DirectoryIndex(Listing);
+  return DirectoryIndex(Listing, Sorted ? 0 : DirectoryIndex::DefaultProbeBound);
 }
 
+// Arguments: the count, then 0 for the hashed form, 1 for the sorted one.
 void BenchDirectoryIndexFind(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
-  const DirectoryIndex Index = IndexOf(Count);
+  const DirectoryIndex Index = IndexOf(Count, State.range(1) != 0);
+  State.SetLabel(Index.Hashed() ? "hashed" : "sorted");
   const std::vector<std::string> Wanted = Names(Count, 'F');
   std::size_t Next = 0;
   for (auto _ : State) {
@@ -175,7 +177,7 @@ void BenchDirectoryIndexFind(benchmark::State& State) {
   }
   State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BenchDirectoryIndexFind)->Arg(1000)->Arg(100000);
+BENCHMARK(BenchDirectoryIndexFind)->ArgsProduct({{100, 1000, 2000, 4000, 10000, 100000}, {0, 1}});
 
 // Ordinary names against a family crafted to share one fold of their key
 // bytes (system/colliding_names_fixture.h), the same count of each: the

@@ -64,10 +64,10 @@ class DirectoryIndex {
   // than 32 about once in four billion.
   static constexpr std::size_t DefaultProbeBound = 32;
 
-  // Fewer entries than this are searched by halving, in fewer steps than
-  // the hash takes (an area of lower-case files keeps no more than its own
-  // few upper-case names).
-  static constexpr std::size_t HashedFrom = 32;
+  // Fewer entries than this are searched by halving, which their few
+  // steps, all in the cache, make quicker than the hash (an area of
+  // lower-case files keeps only its own few upper-case names).
+  static constexpr std::size_t HashedFrom = 1024;
 
   // ProbeBound 0 keeps the sorted form whatever the size.
   explicit DirectoryIndex(std::size_t ProbeBound = DefaultProbeBound)

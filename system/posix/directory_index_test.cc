@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <random>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,18 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
     ASSERT_EQ(HostNameFor(Index, Part), NameOf(Number));
   }
   EXPECT_FALSE(Index.Find("F20000.TXT").Listed);
+  // A small listing, kept sorted, takes the hashed form once the entries
+  // added make it large.
+  DirectoryIndex Grown(std::span<const ListedName>(Listing).first(500));
+  EXPECT_FALSE(Grown.Hashed());
+  for (int Number = 500; Number < 5000; ++Number) Grown.Add(NameOf(Number), DT_REG);
+  EXPECT_TRUE(Grown.Hashed());
+  EXPECT_EQ(Grown.Size(), 5000u);
+  for (int Number = 0; Number < 5000; ++Number) {
+    std::string Part = NameOf(Number);
+    for (char& Byte : Part) Byte = static_cast<char>(std::toupper(Byte));
+    ASSERT_EQ(HostNameFor(Grown, Part), NameOf(Number));
+  }
 }
 
 // The hashed form against the sorted one: on a listing of many case
@@ -133,13 +147,18 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
     return Name;
   };
   const unsigned char Types[] = {DT_REG, DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, DT_CHR, DT_FIFO};
-  std::vector<std::string> Names(3000);
+  // Enough parts for the hashed form.
+  constexpr int Parts = static_cast<int>(DirectoryIndex::HashedFrom) + 500;
+  std::vector<std::string> Names(3 * Parts);
   for (std::size_t Count = 0; Count < Names.size(); ++Count)
-    Names[Count] = Variant(static_cast<int>(Count % 700));
+    Names[Count] = Variant(static_cast<int>(Count % Parts));
+  // A directory holds each spelling once.
+  std::set<std::string_view> Spelt;
   std::vector<ListedName> Listing;
   Listing.reserve(Names.size());
   for (std::size_t At = 0; At < Names.size(); ++At)
-    Listing.push_back({Names[At], Types[At % std::size(Types)]});
+    if (Spelt.insert(Names[At]).second)
+      Listing.push_back({Names[At], Types[At % std::size(Types)]});
   for (const std::size_t Bound :
        {std::size_t{1}, std::size_t{2}, DirectoryIndex::DefaultProbeBound}) {
     SCOPED_TRACE(Bound);
@@ -149,7 +168,7 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
     EXPECT_EQ(Hashed.Hashed(), Bound == DirectoryIndex::DefaultProbeBound);
     for (int Round = 0; Round < 2; ++Round) {
       EXPECT_EQ(Hashed.Size(), Sorted.Size());
-      for (int Number = 0; Number < 1000; ++Number) {
+      for (int Number = 0; Number < Parts + 800; ++Number) {
         const std::string Part = "F" + std::to_string(Number) + ".TXT";
         const HostEntry FromHashed = Hashed.Find(Part);
         const HostEntry FromSorted = Sorted.Find(Part);
@@ -157,7 +176,7 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
         ASSERT_EQ(FromHashed.Type, FromSorted.Type) << Part;
       }
       // Added entries: new parts, and variants that win or lose.
-      for (int Number = 500; Number < 900; ++Number) {
+      for (int Number = Parts - 200; Number < Parts + 600; ++Number) {
         const std::string Name = Variant(Number);
         Hashed.Add(Name, DT_REG);
         Sorted.Add(Name, DT_REG);
