@@ -27,8 +27,10 @@ lower-case areas of the timed runs would leave the index empty.
 Last, crafted names: 100,000 host files whose names are one family sharing
 a fold of their key bytes, as an uploader could choose them against an
 index hashed that way, against 100,000 mixed-case ordinary names, each area
-with a DESCRIPT.ION naming every file once. The program's times on the two
-should be alike.
+with a DESCRIPT.ION naming every file once, the two run in turn, in rotated
+rounds, with the transcript sent to /dev/null (names of bytes above 127
+cost more to show, which is not the index's doing). The program's times on
+the two should be alike: the target is the median ratio within 3 %.
 
 Only the standard library is used. Temporary areas are removed afterwards
 unless --keep is given.
@@ -53,6 +55,7 @@ TARGET_RATIO = 1.10
 TARGET_GROWTH = 1.2
 TARGET_LONG_LISTING_RSS = 8 * MIB
 TARGET_INDEX_BYTES = 200
+TARGET_CRAFTED = 1.03
 
 
 def parse_arguments():
@@ -282,15 +285,48 @@ def print_table(rows):
               f"| {counts['missing'] / counts['records']:.1%} |")
 
 
+def crafted_run(tools, root, files, rounds):
+    """The program on a crafted family against ordinary mixed-case names of
+    the same count, in rotated rounds, the transcript to /dev/null."""
+    areas = {
+        "ordinary": make_area(tools, root, "crafted-ordinary", files, files, mixed_case=True),
+        "crafted": make_area(tools, root, "crafted", files, files, crafted=True),
+    }
+    argv = [tools.quarnel, "/Q"]
+    for area, _ in areas.values():
+        run_once(tools, argv, area, os.devnull)
+    results = {name: [] for name in areas}
+    names = list(areas)
+    for number in range(rounds):
+        turn = number % 2
+        for name in names[turn:] + names[:turn]:
+            results[name].append(run_once(tools, argv, areas[name][0], os.devnull))
+    problems = [f"quarnel exited with {r.code}" for runs in results.values() for r in runs
+                if r.code != 0]
+    for area, counts in areas.values():
+        problems += check_outputs(area, counts, with_floor=False)[0]
+        if not problems and not KEEP:
+            shutil.rmtree(area)
+    return {
+        "files": areas["crafted"][1]["files"],
+        "ordinary": median(r.seconds for r in results["ordinary"]),
+        "crafted": median(r.seconds for r in results["crafted"]),
+        "ratio": median(c.seconds / o.seconds
+                        for c, o in zip(results["crafted"], results["ordinary"])),
+        "rounds": rounds,
+        "problems": problems,
+    }
+
+
 def print_crafted(crafted):
     if not crafted:
         return
-    ordinary, chosen = crafted
     print()
-    print(f"Crafted names: {chosen['counts']['files']:,} host files of one colliding family "
-          f"{chosen['seconds']:.3f} s, {ordinary['counts']['files']:,} ordinary mixed-case ones "
-          f"{ordinary['seconds']:.3f} s: ratio {chosen['seconds'] / ordinary['seconds']:.2f}; "
-          f"peak RSS {chosen['rss'] / MIB:.1f} MiB against {ordinary['rss'] / MIB:.1f} MiB")
+    ratio = crafted["ratio"]
+    print(f"Crafted names: {crafted['files']:,} host files of one colliding family "
+          f"{crafted['crafted']:.3f} s, as many ordinary mixed-case ones "
+          f"{crafted['ordinary']:.3f} s ({crafted['rounds']} rounds): median ratio {ratio:.3f} "
+          f"(at most {TARGET_CRAFTED}) {verdict(ratio <= TARGET_CRAFTED)}")
 
 
 def print_targets(rows, long_listing, index):
@@ -376,10 +412,8 @@ def main():
         if not arguments.skip_crafted:
             print("Crafted names: 100,000 host files of one colliding family against "
                   "100,000 ordinary ones ...", flush=True)
-            ordinary = memory_run(tools, root, "crafted-ordinary", 100000, 100000, mixed_case=True)
-            chosen = memory_run(tools, root, "crafted", 100000, 100000, crafted=True)
-            problems += ordinary["problems"] + chosen["problems"]
-            crafted = (ordinary, chosen)
+            crafted = crafted_run(tools, root, 100000, arguments.pairs or 15)
+            problems += crafted["problems"]
     finally:
         if not KEEP:
             shutil.rmtree(root, ignore_errors=True)
