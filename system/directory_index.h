@@ -49,14 +49,15 @@ struct ListedName {
 // an area of lower-case files, the common kind. Such files are seen as they
 // are when they are opened, the others as they were listed.
 //
-// Each entry holds the DOS part and the host name (26 bytes). They are found
-// through a table of slots hashed by the run's secret key (PartHash), at
-// most half full, whose probes are bounded: a part is found within
-// ProbeBound probes or not at all. Uploaders choose the names, and without
-// the key no choice of them makes the probes long; should one still run past
-// the bound, the index takes its sorted form instead, a vector sorted by DOS
-// part and searched by halving, so building never costs more than
-// O(n log n) comparisons and a search O(log n).
+// Each entry holds the DOS part and the host name (26 bytes). From
+// HashedFrom entries on they are found through a table of slots hashed by
+// the run's secret key (PartHash), at most half full, whose probes are
+// bounded: a part is found within ProbeBound probes or not at all.
+// Uploaders choose the names, and without the key no choice of them makes
+// the probes long; should one still run past the bound, the index takes its
+// sorted form instead, a vector sorted by DOS part and searched by halving,
+// so building never costs more than O(n log n) comparisons and a search
+// O(log n).
 class DirectoryIndex {
  public:
   // The most probes a hashed part may take before the index is sorted
