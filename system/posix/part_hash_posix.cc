@@ -1,8 +1,8 @@
+#include "system/part_hash.h"
+
 #include <sys/random.h>
 #include <time.h>
 #include <unistd.h>
-
-#include "system/part_hash.h"
 
 // The run's hash key from getrandom on POSIX.
 namespace quarnel {

@@ -1,8 +1,8 @@
+#include "system/part_hash.h"
+
 #include <windows.h>
 
 #include <random>
-
-#include "system/part_hash.h"
 
 // The run's hash key on Windows, from the C library's random source (rand_s).
 namespace quarnel {
