@@ -22,6 +22,9 @@ class CountingOutput : public OutputFile {
  public:
   explicit CountingOutput(std::uint64_t& Bytes) : Bytes_(Bytes) {}
   void Write(std::string_view Bytes) override { Bytes_ += Bytes.size(); }
+  void Settle() override {}
+  void TakeName() override {}
+  void Discard() override {}
   void Close() override {}
 
  private:

@@ -147,6 +147,9 @@ int ConversionRun::WindUp() {
     Steps_.CheckBreak();
     ShowSummary(With_.Screen, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
     Steps_.CheckBreak();
+    // The run's outputs are on the disk, under their names, before the
+    // minute's wait: whatever ends the run from here on, they stay.
+    Files_.CompleteOutputs();
     ClosingCountdown(With_.Screen, With_.Keys, With_.Breaks, Clock_,
                      CommandLineTail(With_.Host.CommandTail()));
     Steps_.CheckBreak();
@@ -188,8 +191,10 @@ int ConversionRun::BreakExitCode() const {
 }
 
 // A stop signal: the files are closed and the screen given back, as after
-// Ctrl-Break, but nobody is asked for a key.
+// Ctrl-Break, but nobody is asked for a key, and outputs that have not taken
+// their names yet keep what they held before the run.
 int ConversionRun::Stop(int Signal) {
+  Files_.DiscardOutputs();
   if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
   return EndProgram(ExitCode::StoppedBySignal + Signal);
 }

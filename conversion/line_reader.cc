@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "conversion/nul_run.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -48,11 +49,17 @@ void LineReader::Append(std::string& Line, const char* From, const char* To) {
   Line.append(From, Length);
 }
 
+void LineReader::SkipNuls() {
+  const char* Filled = Buffer_.data() + Filled_;
+  Position_ = static_cast<std::size_t>(EndOfNulRun(Buffer_.data() + Position_, Filled) -
+                                       Buffer_.data());
+}
+
 void LineReader::ConsumeLineFeedAfterReturn() {
   while (Fill()) {
     const char Next = Buffer_[Position_];
     if (Next == Nul) {  // dropped wherever it stands
-      ++Position_;
+      SkipNuls();
       continue;
     }
     if (Next == LineFeed) ++Position_;
@@ -78,8 +85,11 @@ void LineReader::ReadLine(std::string& Line) {
       SoftEnd_ = true;
       return;
     }
+    if (Byte == Nul) {
+      SkipNuls();
+      continue;
+    }
     ++Position_;
-    if (Byte == Nul) continue;
     if (Byte == Return && !AfterStoredLineFeed) {
       ConsumeLineFeedAfterReturn();
       return;

@@ -38,6 +38,8 @@ class LineReader {
   // Makes at least one unread byte available; false at the physical end.
   bool Fill();
   void Append(std::string& Line, const char* From, const char* To);
+  // Moves past the NULs that start at the position, within the buffer.
+  void SkipNuls();
   // After a line-ending CR: consumes the LF that follows it, if one does.
   void ConsumeLineFeedAfterReturn();
   // The position of the next byte in the buffer that is more than a

@@ -7,7 +7,7 @@
 namespace quarnel {
 
 void RunFiles::OpenDescriptIon() {
-  DescriptIon_ = Files_.OpenForReading("DESCRIPT.ION");
+  DescriptIon_ = Files_.OpenListForReading("DESCRIPT.ION");
   Reader_.emplace(*DescriptIon_);
 }
 
@@ -15,8 +15,30 @@ void RunFiles::OpenFilesBbs() { FilesBbs_ = Files_.OpenForWriting("FILES.BBS"); 
 
 void RunFiles::OpenFilesBbsErr() { FilesBbsErr_ = Files_.OpenForWriting("FILESBBS.ERR"); }
 
+void RunFiles::CompleteOutputs() {
+  try {
+    if (FilesBbs_) FilesBbs_->Settle();
+    if (FilesBbsErr_) FilesBbsErr_->Settle();
+    if (FilesBbs_) FilesBbs_->TakeName();
+  } catch (const Failure&) {
+    DiscardOutputs();
+    throw;
+  }
+  if (FilesBbsErr_) FilesBbsErr_->TakeName();
+}
+
+void RunFiles::DiscardOutputs() {
+  if (FilesBbs_) FilesBbs_->Discard();
+  if (FilesBbsErr_) FilesBbsErr_->Discard();
+}
+
 void RunFiles::CloseAllFiles() {
   std::optional<Failure> First;
+  try {
+    CompleteOutputs();
+  } catch (const Failure& Raised) {
+    First = Raised;
+  }
   auto CloseOne = [&First](auto& Owned) {
     if (!Owned) return;
     auto Closing = std::move(Owned);

@@ -25,8 +25,16 @@ class RunFiles {
   OutputFile& FilesBbs() { return *FilesBbs_; }
   OutputFile& FilesBbsErr() { return *FilesBbsErr_; }
 
-  // Closes every open file, the three in order. Raises the first refusal once
-  // all have been tried; each file is closed afterwards all the same.
+  // Gives both outputs their names with what the run wrote to them: both
+  // are first put on the disk, so that a refusal of either leaves both as
+  // they were before the run (each is then dropped) and raises.
+  void CompleteOutputs();
+  // Drops what the run wrote: outputs being replaced keep what they held.
+  void DiscardOutputs();
+
+  // Closes every open file, the three in order, the outputs completed first.
+  // Raises the first refusal once all have been tried; each file is closed
+  // afterwards all the same.
   void CloseAllFiles();
 
  private:

@@ -6,7 +6,9 @@
 namespace quarnel {
 
 // The signals that cut the run short. Ctrl-Break on a Unix terminal is
-// Ctrl-C, SIGINT; SIGTERM, SIGHUP and SIGQUIT ask the program to stop. The
+// Ctrl-C, SIGINT; SIGTERM, SIGHUP, SIGQUIT and SIGXCPU (a soft CPU limit)
+// ask the program to stop, and SIGXFSZ is ignored, so that a file size limit
+// is a write refused with EFBIG. The
 // handlers only note them; the program looks for them before every step, so
 // that it closes its files and gives the terminal back before it ends. The
 // handlers do not restart an interrupted call, and from a stop request on a

@@ -53,10 +53,9 @@ class VirtualFileSystem::Output : public OutputFile {
     Files_->OpenOutputs_.insert(Path_);
     ++Files_->OpenFileCount_;
   }
-  // Like a real file dropped unclosed: its buffer is lost.
-  ~Output() override {
-    if (Files_ != nullptr) Release();
-  }
+  // Like a real file dropped unclosed: what was written is dropped, and the
+  // output keeps what it held.
+  ~Output() override { Discard(); }
 
   void Write(std::string_view Bytes) override {
     std::size_t Capacity = Files_->OutputBufferSize_;
@@ -67,22 +66,30 @@ class VirtualFileSystem::Output : public OutputFile {
       if (Buffer_.size() == Capacity) WriteOut();
     }
   }
-  void Close() override {
+  void Settle() override {
+    if (Files_ != nullptr) WriteOut();
+  }
+  void TakeName() override {
     if (Files_ == nullptr) return;
     try {
       WriteOut();
     } catch (const Failure&) {
-      Release();
+      Discard();
       throw;
     }
+    Files_->Files_[Path_].Content = std::move(Replacement_);
     Release();
   }
+  void Discard() override {
+    if (Files_ != nullptr) Release();
+  }
+  void Close() override { TakeName(); }
 
  private:
   void WriteOut() {
     std::string Pending = std::move(Buffer_);
     Buffer_.clear();
-    Files_->WriteOut(Path_, Pending);
+    Files_->WriteOut(Path_, Replacement_, Pending);
   }
   void Release() {
     Files_->OpenOutputs_.erase(Files_->OpenOutputs_.find(Path_));
@@ -93,6 +100,7 @@ class VirtualFileSystem::Output : public OutputFile {
   VirtualFileSystem* Files_;  // Null once closed.
   std::string Path_;
   std::string Buffer_;
+  std::string Replacement_;  // what the output holds once it takes its name
 };
 
 VirtualFileSystem::VirtualFileSystem(std::size_t OutputBufferSize)
@@ -128,14 +136,13 @@ std::unique_ptr<OutputFile> VirtualFileSystem::OpenForWriting(std::string_view N
     RefuseDeviceForWriting(Device);
   std::string Path = CheckedPath(Name);
   if (Path == Root || Directories_.contains(Path)) Raise(FailureCode::PathFileAccessError);
-  File& Written = Files_[Path];
-  if (Written.ReadOnly) Raise(FailureCode::PathFileAccessError);
-  Written.Content.clear();
+  if (auto Found = Files_.find(Path); Found != Files_.end() && Found->second.ReadOnly)
+    Raise(FailureCode::PathFileAccessError);
   return std::make_unique<Output>(*this, std::move(Path));
 }
 
-void VirtualFileSystem::WriteOut(const std::string& Path, std::string_view Bytes) {
-  std::string& Content = Files_[Path].Content;
+void VirtualFileSystem::WriteOut(const std::string& Path, std::string& Content,
+                                 std::string_view Bytes) {
   auto Limit = WriteLimits_.find(Path);
   if (Limit == WriteLimits_.end()) {
     Content.append(Bytes);

@@ -21,7 +21,8 @@ namespace quarnel {
 // same name form and device rules as on the real disk, and opening for
 // reading a file that is open for writing raises 55 likewise. Every name a
 // helper takes is a DOS name ("files.bbs" and "C:\FILES.BBS" are one file).
-// Files must be closed or dropped before the file system.
+// Outputs are replaced whole: written apart, they take their name at
+// TakeName or Close. Files must be closed or dropped before the file system.
 class VirtualFileSystem : public FileSystem {
  public:
   // OutputBufferSize: what an output file holds before it writes out.
@@ -48,7 +49,8 @@ class VirtualFileSystem : public FileSystem {
   // The details that LastDeviceError gives from now on.
   void SetDeviceError(DeviceDetails Details);
 
-  // The bytes that reached the file so far; empty when there is none.
+  // What the file holds; empty when there is none. An output holds what it
+  // held before until it takes its name, as where the real disk replaces it.
   std::string Content(std::string_view Name) const;
   bool Exists(std::string_view Name) const;
   // The full paths of every opening asked for, in order, failed ones too
@@ -71,8 +73,9 @@ class VirtualFileSystem : public FileSystem {
 
   // The full path of Name after the checks that every opening makes.
   std::string CheckedPath(std::string_view Name);
-  // Writes Bytes to the file at Path, raising when a write limit is hit.
-  void WriteOut(const std::string& Path, std::string_view Bytes);
+  // Writes Bytes to Content, the new content of the file at Path, raising
+  // when a write limit is hit.
+  void WriteOut(const std::string& Path, std::string& Content, std::string_view Bytes);
 
   std::size_t OutputBufferSize_;
   std::map<std::string, File, std::less<>> Files_;

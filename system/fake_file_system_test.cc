@@ -48,12 +48,11 @@ TEST(VirtualFileSystemTest, OutputIsBufferedAndAFullDiskHitsAtTheWriteOut) {
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading(".\\FILES.BBSX"); }),
             FailureCode::FileAlreadyOpen);
   File->Write("abc");
-  EXPECT_EQ(Files.Content("FILES.BBS"), "");
   File->Write("de");  // Fills the buffer of four.
-  EXPECT_EQ(Files.Content("FILES.BBS"), "abcd");
   EXPECT_EQ(FailureOf([&] { File->Write("fghij"); }), FailureCode::DiskFull);
-  EXPECT_EQ(Files.Content("FILES.BBS"), "abcdef");             // Up to the limit.
+  EXPECT_EQ(Files.Content("FILES.BBS"), "") << "the output holds nothing new before its name";
   EXPECT_EQ(FailureOf([&] { File->Close(); }), std::nullopt);  // Dropped.
+  EXPECT_EQ(Files.Content("FILES.BBS"), "abcdef");             // Up to the limit.
   EXPECT_EQ(Files.OpenFileCount(), 0);
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }), std::nullopt);
 }

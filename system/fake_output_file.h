@@ -14,10 +14,14 @@ namespace quarnel {
 class FakeOutputFile : public OutputFile {
  public:
   void Write(std::string_view Bytes) override { Written.append(Bytes); }
+  void Settle() override {}
+  void TakeName() override { Closed = true; }
+  void Discard() override { Discarded = Closed = true; }
   void Close() override { Closed = true; }
 
   std::string Written;
   bool Closed = false;
+  bool Discarded = false;
 };
 
 }  // namespace quarnel

@@ -31,22 +31,38 @@ class InputFile {
   virtual void Close() = 0;
 };
 
-// A file opened for writing, emptied when it was opened. Output is buffered:
+// A file opened for writing, empty when it was opened. Output is buffered:
 // bytes reach the file when the buffer fills and at Close. A write-out that
 // fails raises its code at that moment and drops what it could not write, so
 // a later Close does not raise the same trouble again.
+//
+// Where the file system can, the bytes go to a new file that takes the
+// output's name only at TakeName (or Close): until then the output keeps
+// what it held before the run, and a file dropped unclosed (Discard, or
+// destroyed) leaves it so, with nothing left behind. Where it cannot, the
+// output is written in place, and it holds what was written so far.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(std::string_view Bytes) = 0;
+  // Writes out the buffer and waits until the bytes are on the disk. Raises
+  // as a write-out does.
+  virtual void Settle() = 0;
+  // Settles the file and gives it the output's name: from here on the output
+  // holds what this run wrote. Raises as a write-out does, or 75 when the
+  // name cannot be taken; the output then keeps what it held.
+  virtual void TakeName() = 0;
+  // Closes without taking the name: an output being replaced keeps what it
+  // held before the run. Never raises.
+  virtual void Discard() = 0;
   // Front, Back and a CR LF.
   void WriteLine(std::string_view Front, std::string_view Back) {
     Write(Front);
     Write(Back);
     Write("\r\n");
   }
-  // Writes out the buffer and closes. The file is closed afterwards even when
-  // this raises.
+  // Takes the name unless that was done, and closes. The file is closed
+  // afterwards even when this raises.
   virtual void Close() = 0;
 };
 
@@ -77,6 +93,13 @@ class FileSystem {
     std::unique_ptr<InputFile> File = OpenIfPresent(Name);
     if (!File) Raise(FailureCode::FileNotFound);
     return File;
+  }
+  // The list of a run: an existing regular file opened for reading, its
+  // holes skipped. A missing file raises 53, anything but a regular file
+  // (a FIFO, a socket, a device) 75, before any output changes; else raises
+  // as OpenIfPresent.
+  virtual std::unique_ptr<InputFile> OpenListForReading(std::string_view Name) {
+    return OpenForReading(Name);
   }
   // Opens a file for writing, emptying it, or creates it. Raises 54, 57, 64,
   // 67, 68, 70, 75 (a read-only file or a directory of that name), 76 or 80;

@@ -8,13 +8,15 @@
 namespace quarnel {
 namespace {
 
-constexpr int StopSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int StopSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGXCPU};
+constexpr int StopSignalCount = sizeof(StopSignals) / sizeof(StopSignals[0]);
 
 volatile std::sig_atomic_t BreakSeen = 0;
 volatile std::sig_atomic_t StopSeen = 0;
 volatile std::sig_atomic_t StopRequested = 0;
 struct sigaction PreviousBreak {};
-struct sigaction PreviousStop[3]{};
+struct sigaction PreviousStop[StopSignalCount]{};
+struct sigaction PreviousFileSize {};
 struct sigaction PreviousAlarm {};
 
 // How often a blocking call is interrupted once a stop has been asked for.
@@ -52,12 +54,19 @@ BreakSignalWatch::BreakSignalWatch() {
   sigemptyset(&Alarm.sa_mask);
   sigaction(SIGALRM, &Alarm, &PreviousAlarm);
   Install(SIGINT, NoteBreak, &PreviousBreak);
-  for (int I = 0; I < 3; ++I) Install(StopSignals[I], NoteStop, &PreviousStop[I]);
+  for (int I = 0; I < StopSignalCount; ++I) Install(StopSignals[I], NoteStop, &PreviousStop[I]);
+  // A file size limit then shows as EFBIG, a full disk, where the program
+  // can still end in order.
+  struct sigaction Ignored {};
+  Ignored.sa_handler = SIG_IGN;
+  sigemptyset(&Ignored.sa_mask);
+  sigaction(SIGXFSZ, &Ignored, &PreviousFileSize);
 }
 
 BreakSignalWatch::~BreakSignalWatch() {
   sigaction(SIGINT, &PreviousBreak, nullptr);
-  for (int I = 0; I < 3; ++I) sigaction(StopSignals[I], &PreviousStop[I], nullptr);
+  for (int I = 0; I < StopSignalCount; ++I) sigaction(StopSignals[I], &PreviousStop[I], nullptr);
+  sigaction(SIGXFSZ, &PreviousFileSize, nullptr);
   const itimerval Off{};
   setitimer(ITIMER_REAL, &Off, nullptr);
   sigaction(SIGALRM, &PreviousAlarm, nullptr);

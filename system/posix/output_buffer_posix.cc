@@ -1,5 +1,6 @@
 #include "system/output_buffer.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@
 namespace quarnel {
 
 namespace {
+
+// The longest wait for room before the stop request is looked at again; a
+// signal cuts it short in any case.
+constexpr int WaitMilliseconds = 200;
 
 // Holds back SIGPIPE while this thread writes, so that a reader that has gone
 // away shows as EPIPE instead of ending the program; a SIGPIPE raised by the
@@ -62,6 +67,17 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
         return;
       }
       if (errno == EINTR) continue;
+      // A descriptor left without blocking by whoever started the program:
+      // its reader is waited for, as a blocking write would, until a stop.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd Room{Descriptor_, POLLOUT, 0};
+        poll(&Room, 1, WaitMilliseconds);
+        if (BreakSignalWatch::Stopping()) {
+          Stopped_ = true;
+          return;
+        }
+        continue;
+      }
       if (errno == EPIPE) {
         Stopped_ = true;
         Guard.Broken();

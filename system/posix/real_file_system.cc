@@ -18,6 +18,8 @@
 #include "system/file_write_buffer.h"
 #include "system/keyboard.h"
 #include "system/open_files.h"
+#include "system/posix/area_lock.h"
+#include "system/posix/output_replacement.h"
 
 namespace quarnel {
 
@@ -27,6 +29,7 @@ struct RealFileSystem::SharedState {
   Interrupts& Breaks;
   OpenFiles<Identity> Open;
   DeviceDetails LastDeviceError;
+  AreaLock Lock;
 };
 
 namespace {
@@ -64,9 +67,9 @@ constexpr std::int16_t GeneralFailure = 12;
 [[noreturn]] void RaiseForWriting(int Error, SharedState& State) {
   switch (Error) {
     case EMFILE:
-    case ENFILE:
-    case ENOSPC:  // No room for the new directory entry.
-    case EDQUOT: Raise(FailureCode::TooManyFiles);
+    case ENFILE: Raise(FailureCode::TooManyFiles);
+    case ENOSPC:  // A full disk, whether it lacks blocks or inodes.
+    case EDQUOT: Raise(FailureCode::DiskFull);
     case EROFS: RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
     case ETXTBSY:
     case EBUSY: Raise(FailureCode::PermissionDenied);
@@ -106,15 +109,26 @@ Identity IdentityOf(const struct stat& Status) { return {Status.st_dev, Status.s
 
 class RealInputFile : public InputFile {
  public:
-  RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File)
-      : Fd_(Fd), State_(std::move(State)), File_(File) {
+  // SkipsHoles: a regular file whose holes are given as one NUL each.
+  RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File,
+                bool SkipsHoles = false)
+      : Fd_(Fd),
+        State_(std::move(State)),
+        File_(File),
+        MayBeAtHole_(SkipsHoles ? HolesSkipped::Here : HolesSkipped::Never) {
     State_->Open.AddInput(File_);
   }
   ~RealInputFile() override { Close(); }
 
   std::size_t Read(char* Buffer, std::size_t Size) override {
+    if (MayBeAtHole_ == HolesSkipped::Here && Size > 0 && SkippedHole()) {
+      Buffer[0] = '\0';  // the reader drops NULs however many there are
+      return 1;
+    }
     while (true) {
       ssize_t Got = read(Fd_, Buffer, Size);
+      if (Got > 0 && MayBeAtHole_ != HolesSkipped::Never)
+        MayBeAtHole_ = Buffer[Got - 1] == '\0' ? HolesSkipped::Here : HolesSkipped::Later;
       if (Got >= 0) return static_cast<std::size_t>(Got);
       // Interrupted, or waited: Ctrl-C and the stop requests end the
       // reading, as they end the run before every step.
@@ -145,34 +159,71 @@ class RealInputFile : public InputFile {
   }
 
  private:
+  enum class HolesSkipped { Never, Later, Here };
+
+  // Moves past a hole that starts here (up to the end of the file); false
+  // where no hole starts, or the file system cannot tell.
+  bool SkippedHole() {
+    MayBeAtHole_ = HolesSkipped::Later;
+    const off_t Here = lseek(Fd_, 0, SEEK_CUR);
+    if (Here < 0) return false;
+    off_t Data = lseek(Fd_, Here, SEEK_DATA);
+    if (Data < 0 && errno == ENXIO) Data = lseek(Fd_, 0, SEEK_END);
+    if (Data > Here) return true;
+    lseek(Fd_, Here, SEEK_SET);
+    return false;
+  }
+
   int Fd_;
   std::shared_ptr<SharedState> State_;
   Identity File_;
+  HolesSkipped MayBeAtHole_;
 };
 
 class RealOutputFile : public OutputFile {
  public:
-  RealOutputFile(int Fd, std::shared_ptr<SharedState> State, std::string DosPath)
-      : Fd_(Fd), State_(std::move(State)), DosPath_(std::move(DosPath)) {}
-  // Dropping an unclosed file closes it without writing out its buffer.
-  ~RealOutputFile() override {
-    if (Fd_ >= 0) Release();
+  // Holds the area's lock from here on. Folder: the output's directory,
+  // closed with the file unless it is the root's descriptor, Root.
+  RealOutputFile(std::shared_ptr<SharedState> State, std::string DosPath, int Folder, int Root)
+      : State_(std::move(State)), DosPath_(std::move(DosPath)), Folder_(Folder), Root_(Root) {
+    State_->Lock.Take(Root_, State_->Breaks);
+    State_->Open.AddOutput(DosPath_);
   }
+  // Dropping an unclosed file drops what was written.
+  ~RealOutputFile() override { Discard(); }
+
+  OutputReplacement& Replacement() { return Replacement_; }
 
   void Write(std::string_view Bytes) override {
     Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
-  void Close() override {
-    if (Fd_ < 0) return;
+  void Settle() override {
+    if (!Open_) return;
+    WriteOut();
+    if (const int Error = Replacement_.Settle(); Error != 0) RaiseForWriteOut(Error, *State_);
+  }
+
+  void TakeName() override {
+    if (!Open_) return;
     try {
-      WriteOut();
+      Settle();
     } catch (const Failure&) {
-      Release();
+      Discard();
       throw;
     }
-    if (int Error = Release(); Error != 0) RaiseForWriteOut(Error, *State_);
+    const int Error = Replacement_.TakeName();
+    Release();
+    if (Error != 0) RaiseForWriteOut(Error, *State_);
   }
+
+  void Discard() override {
+    if (!Open_) return;
+    Replacement_.Discard();
+    Release();
+  }
+
+  void Close() override { TakeName(); }
 
  private:
   // Whatever cannot be written is dropped, so it cannot fail a second time.
@@ -180,7 +231,7 @@ class RealOutputFile : public OutputFile {
     std::string_view Left = Buffer_.Held();
     Buffer_.Empty();
     while (!Left.empty()) {
-      const ssize_t Written = write(Fd_, Left.data(), Left.size());
+      const ssize_t Written = write(Replacement_.Descriptor(), Left.data(), Left.size());
       if (Written > 0) {
         Left.remove_prefix(static_cast<std::size_t>(Written));
         continue;
@@ -193,17 +244,20 @@ class RealOutputFile : public OutputFile {
     }
   }
 
-  // Closes the descriptor; the errno of a failed close(2), else 0.
-  int Release() {
-    int Error = close(Fd_) == 0 ? 0 : errno;
-    Fd_ = -1;
+  void Release() {
+    Open_ = false;
+    if (Folder_ >= 0 && Folder_ != Root_) close(Folder_);
+    Folder_ = -1;
     State_->Open.RemoveOutput(DosPath_);
-    return Error == EINTR ? 0 : Error;  // Linux has closed it all the same.
+    State_->Lock.Release();
   }
 
-  int Fd_;
   std::shared_ptr<SharedState> State_;
   std::string DosPath_;
+  int Folder_;
+  int Root_;
+  bool Open_ = true;
+  OutputReplacement Replacement_;
   FileWriteBuffer Buffer_;
 };
 
@@ -330,6 +384,21 @@ bool RealFileSystem::ProbeIfPresent(std::string_view Name) {
   return true;
 }
 
+std::unique_ptr<InputFile> RealFileSystem::OpenListForReading(std::string_view Name) {
+  HostEntry Entry;
+  const int Fd = OpenHostFile(Name, Entry);
+  if (Fd < 0) Raise(FailureCode::FileNotFound);
+  // Opened without blocking, so that a FIFO without a writer cannot hold the
+  // run before this check; a regular file reads as if it had blocked.
+  struct stat Status;
+  if (fstat(Fd, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+    close(Fd);
+    Raise(FailureCode::PathFileAccessError);
+  }
+  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<RealInputFile>(Fd, State_, IdentityOf(Status), true);
+}
+
 std::pair<RealFileSystem::Directory&, HostEntry> RealFileSystem::FileEntryAt(
     const DosFullPath& Path) {
   Directory& Parent = DirectoryAt(Path.Directory());
@@ -382,7 +451,10 @@ int RealFileSystem::OpenExistingOutput(const char* HostPath, bool Listed) {
   // Opened without blocking, so that a FIFO without a reader cannot hold
   // the program (ENXIO, access denied). Writes then block as usual.
   const int Fd = Opener_.Open(HostPath, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0) RaiseForWriting(errno, *State_);  // Gone since the listing: ENOENT too.
+  // Gone since the listing, or a new output of this run that was dropped:
+  // there is none.
+  if (Fd < 0 && errno == ENOENT) return -1;
+  if (Fd < 0) RaiseForWriting(errno, *State_);
   return Fd;
 }
 
@@ -402,85 +474,38 @@ struct stat RealFileSystem::CheckOutput(int Fd) {
   return Opened;
 }
 
-int RealFileSystem::EmptiedOutput(int Fd, const Directory& Parent, const char* HostName) {
-  const struct stat Old = CheckOutput(Fd);
-  if (!S_ISREG(Old.st_mode)) return Fd;  // a device of its own name: nothing to empty
-  const int Folder = Parent.HostPrefix.empty() ? RootFd_
-                                               : Opener_.Open(Parent.HostPrefix.c_str(),
-                                                              O_PATH | O_DIRECTORY | O_CLOEXEC);
-  const int Replacement = Folder < 0 ? -1 : ReplaceByNewFile(Folder, HostName, Old);
-  const int Error = errno;
-  if (Folder >= 0 && Folder != RootFd_) close(Folder);
-  if (Replacement >= 0) {
-    close(Fd);
-    return Replacement;
-  }
-  // A directory that takes no new name takes no link slipped in either:
-  // there the file is emptied in place.
-  if ((Error == EACCES || Error == EPERM || Error == EROFS) && ftruncate(Fd, 0) == 0) return Fd;
-  close(Fd);
-  RaiseForWriting(Error == EEXIST ? EACCES : Error, *State_);
-}
-
-namespace {
-
-// A name for the replacement, kept from the DOS view by its leading dot.
-std::string ReplacementName(int Attempt) {
-  return ".quarnel-" + std::to_string(getpid()) + "-" + std::to_string(Attempt) + ".new";
-}
-
-}  // namespace
-
-int RealFileSystem::ReplaceByNewFile(int Folder, const char* HostName, const struct stat& Old) {
-  // The checked file is not emptied: a new empty file takes its name in one
-  // rename, so that a name given to the old file after the check (a hard
-  // link slipped in between) keeps its content. The new file keeps the old
-  // one's mode and, where the system lets it, its owner.
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    const std::string Name = ReplacementName(Attempt);
-    const int Fd = openat(Folder, Name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (Fd < 0 && errno == EEXIST) continue;
-    if (Fd < 0) return -1;
-    if (fchown(Fd, Old.st_uid, Old.st_gid) != 0) {
-      // Not the owner's to give: the file stays the program's own.
-    }
-    if (fchmod(Fd, Old.st_mode & 0777) == 0 &&
-        renameat(Folder, Name.c_str(), Folder, HostName) == 0)
-      return Fd;
-    const int Error = errno;
-    unlinkat(Folder, Name.c_str(), 0);
-    close(Fd);
-    errno = Error;
-    return -1;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name) {
   if (DosDevice Device = DeviceNamed(Name); Device != DosDevice::None)
     RefuseDeviceForWriting(Device);
   const DosFullPath Path(Name);
   const auto [Parent, Entry] = FileEntryAt(Path);
-  std::string Storage;
-  int Fd = OpenExistingOutput(HostPathOf(Parent.HostPrefix, Entry, Storage), Entry.Listed);
-  if (Fd >= 0) {
-    Fd = EmptiedOutput(Fd, Parent, Entry.Name.data());
-  } else {
-    // A new file of its own: O_EXCL, so that nothing made meanwhile under
-    // that name is taken over.
-    Storage = Parent.HostPrefix;
-    Storage += Path.LastPart();
-    Fd = Opener_.Open(Storage.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
-                      0666);
-    if (Fd < 0) RaiseForWriting(errno, *State_);
-    Parent.Index.Add(Path.LastPart(), DT_REG);
+  const int Folder = Parent.HostPrefix.empty() ? RootFd_
+                                               : Opener_.Open(Parent.HostPrefix.c_str(),
+                                                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (Folder < 0) RaiseForWriting(errno, *State_);
+  std::unique_ptr<RealOutputFile> File;
+  try {
+    File = std::make_unique<RealOutputFile>(State_, std::string(Path.View()), Folder, RootFd_);
+  } catch (const BreakRequested&) {  // while it waited for the area's lock
+    if (Folder != RootFd_) close(Folder);
+    throw;
   }
-  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-  State_->Open.AddOutput(Path.View());
-  return std::make_unique<RealOutputFile>(Fd, State_, std::string(Path.View()));
+  std::string Storage;
+  const int Old = OpenExistingOutput(HostPathOf(Parent.HostPrefix, Entry, Storage), Entry.Listed);
+  struct stat Status {};
+  if (Old >= 0) {
+    Status = CheckOutput(Old);
+    fcntl(Old, F_SETFL, fcntl(Old, F_GETFL) & ~O_NONBLOCK);
+  }
+  // A new output bears the upper-case DOS name.
+  const std::string HostName = Old >= 0 ? std::string(Entry.Name.data()) : std::string(Path.LastPart());
+  if (!File->Replacement().Begin(Folder, HostName.c_str(), Old, Old >= 0 ? &Status : nullptr)) {
+    const int Error = errno;
+    if (Old >= 0) close(Old);
+    RaiseForWriting(Error == EEXIST ? EACCES : Error, *State_);
+  }
+  if (!Entry.Listed) Parent.Index.Add(Path.LastPart(), DT_REG);
+  return File;
 }
 
 }  // namespace quarnel

@@ -47,7 +47,9 @@ namespace quarnel {
 // device. An output is never opened through a link, and an existing one
 // that is another name of a file (more than one link, or a file the program
 // has open for reading, such as DESCRIPT.ION reached through a link) is
-// refused with 75 before anything in it changes.
+// refused with 75 before anything in it changes. An output is replaced
+// whole (system/posix/output_replacement.h), under the area's lock
+// (system/posix/area_lock.h).
 class RealFileSystem : public FileSystem {
  public:
   // HostRoot: the host directory that is C:\, held open from here on, so
@@ -70,6 +72,7 @@ class RealFileSystem : public FileSystem {
   // opened without following a link, since the listing showed none. Any
   // other name is checked on what was opened, as OpenIfPresent checks it.
   bool ProbeIfPresent(std::string_view Name) override;
+  std::unique_ptr<InputFile> OpenListForReading(std::string_view Name) override;
   // Without the InputFile: the descriptor is closed at once.
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
@@ -120,18 +123,11 @@ class RealFileSystem : public FileSystem {
   // a listed directory.
   std::pair<Directory&, HostEntry> FileEntryAt(const DosFullPath& Path);
   // Opens an existing output without following a link and without
-  // emptying it; -1 when an unlisted one does not exist.
+  // emptying it; -1 when it does not exist.
   int OpenExistingOutput(const char* HostPath, bool Listed);
   // Refuses, closing Fd, an output that is no plain file of its own; else
   // what fstat says of it.
   struct stat CheckOutput(int Fd);
-  // Checks the existing output open as Fd, named HostName in Parent, and
-  // gives the descriptor of the empty file that now bears its name.
-  int EmptiedOutput(int Fd, const Directory& Parent, const char* HostName);
-  // A new empty file in Folder that takes HostName's place in one rename,
-  // with Old's mode and owner; -1 with errno when it cannot be made.
-  int ReplaceByNewFile(int Folder, const char* HostName, const struct stat& Old);
-
   int RootError_ = 0;  // errno of the root's opening; set as RootFd_ is
   int RootFd_;
   BeneathOpener Opener_;

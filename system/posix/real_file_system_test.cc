@@ -62,6 +62,26 @@ class RealFileSystemTest : public ::testing::Test {
     std::sort(Names.begin(), Names.end());
     return Names;
   }
+  // What has reached the one new file of an output that is still being
+  // written here, found among this process's descriptors: it has no name
+  // yet, or only a dot-name.
+  std::string WrittenSoFar() const {
+    for (const fs::directory_entry& Entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code Unreadable;
+      const std::string Target = fs::read_symlink(Entry.path(), Unreadable).string();
+      const std::string Folder = Root_.string() + "/";
+      if (Unreadable || !Target.starts_with(Folder)) continue;
+      const std::string Name = Target.substr(Folder.size());
+      if (Name.starts_with("#") || Name.starts_with(".quarnel-")) {
+        std::ifstream File(Entry.path(), std::ios::binary);
+        std::stringstream Content;
+        Content << File.rdbuf();
+        return Content.str();
+      }
+    }
+    ADD_FAILURE() << "no new file is being written";
+    return {};
+  }
   std::string ReadDos(FileSystem& Files, std::string_view Name) {
     std::unique_ptr<InputFile> File = Files.OpenForReading(Name);
     std::string Content = ReadAll(*File);
@@ -234,8 +254,9 @@ TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
   WriteHost("files.bbs", "an old and longer listing");
   RealFileSystem Files(Root_.string());
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("FILES.BBS");
-  EXPECT_EQ(ReadHost("files.bbs"), "");  // Emptied at the opening.
   File->Write("new");
+  File->Settle();
+  EXPECT_EQ(ReadHost("files.bbs"), "an old and longer listing") << "kept until the new one is whole";
   File->Close();
   EXPECT_EQ(HostNames(), std::vector<std::string>{"files.bbs"});
   EXPECT_EQ(ReadHost("files.bbs"), "new");
@@ -246,9 +267,10 @@ TEST_F(RealFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
   RealFileSystem Files(Root_.string());
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
   for (int Count = 0; Count < 65; ++Count) File->Write(Line);
-  EXPECT_EQ(ReadHost("OUT.TXT"), "");  // 65,000 bytes: less than 64 KiB.
+  EXPECT_EQ(WrittenSoFar(), "");  // 65,000 bytes: less than 64 KiB.
   File->Write(Line);
-  EXPECT_EQ(ReadHost("OUT.TXT").size(), 65536u);
+  EXPECT_EQ(WrittenSoFar().size(), 65536u);
+  EXPECT_FALSE(fs::exists(Root_ / "OUT.TXT")) << "no name before the file is whole";
   File->Close();
   EXPECT_EQ(ReadHost("OUT.TXT"), std::string(66000, 'x'));
 }
@@ -268,10 +290,10 @@ TEST_F(RealFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWoul
   }
   File->WriteLine("", Body.substr(0, 469));
   Expected += Body.substr(0, 469) + "\r\n";
-  EXPECT_EQ(ReadHost("OUT.TXT"), Expected);
+  EXPECT_EQ(WrittenSoFar(), Expected);
   File->WriteLine(Indent, Body);
   Expected += Indent + Body + "\r\n";
-  EXPECT_EQ(ReadHost("OUT.TXT").size(), 65536u);
+  EXPECT_EQ(WrittenSoFar().size(), 65536u);
   File->Close();
   EXPECT_EQ(ReadHost("OUT.TXT"), Expected);
 }
@@ -285,8 +307,8 @@ TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
   Small->Write("a short listing\r\n");
   EXPECT_EQ(FailureOf([&] { Small->Close(); }), FailureCode::DiskFull);
   EXPECT_EQ(FailureOf([&] { Small->Close(); }), std::nullopt);  // Closed.
-  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS")->Close(); }),
-            std::nullopt);  // No longer open for writing.
+  // No longer open for writing, and as it was before: there was none.
+  EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }), FailureCode::FileNotFound);
 
   std::unique_ptr<OutputFile> Large = Files.OpenForWriting("FILES.BBS");
   EXPECT_EQ(FailureOf([&] { Large->Write(std::string(70000, 'x')); }), FailureCode::DiskFull);

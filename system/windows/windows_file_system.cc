@@ -150,16 +150,34 @@ class WindowsOutputFile : public OutputFile {
     Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
-  void Close() override {
+  // The file is written in place: its name is its own from the opening.
+  void Settle() override {
+    if (Handle_ == INVALID_HANDLE_VALUE) return;
+    WriteOut();
+    if (!FlushFileBuffers(Handle_)) {
+      const DWORD Error = GetLastError();
+      // A console or a pipe has no disk to put the bytes on.
+      if (Error != ERROR_INVALID_HANDLE && Error != ERROR_INVALID_FUNCTION)
+        RaiseRefusal(Error, HostStep::WritingOut, *State_);
+    }
+  }
+
+  void TakeName() override {
     if (Handle_ == INVALID_HANDLE_VALUE) return;
     try {
-      WriteOut();
+      Settle();
     } catch (const Failure&) {
       Release();
       throw;
     }
     if (DWORD Error = Release(); Error != 0) RaiseRefusal(Error, HostStep::WritingOut, *State_);
   }
+
+  void Discard() override {
+    if (Handle_ != INVALID_HANDLE_VALUE) Release();
+  }
+
+  void Close() override { TakeName(); }
 
  private:
   // Whatever cannot be written is dropped, so it cannot fail a second time.
