@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -331,6 +332,37 @@ TEST(Fault, SpecialFilesNamedInALineNeverHangTheProbe) {
     EXPECT_NE(Has(Listing, Device + "\r\n"), Has(Errors, Device + " not found\r\n")) << Device;
 }
 
+// What an area holds besides the list and the files it names: the outputs
+// and anything else, by name.
+std::map<std::string, std::string> OutputsAndLeftovers(const TemporaryArea& Area) {
+  std::map<std::string, std::string> Found;
+  for (const fs::directory_entry& Entry : fs::directory_iterator(Area.Path())) {
+    const std::string Name = Entry.path().filename();
+    if (Name != "DESCRIPT.ION" && Name != "a.txt") Found[Name] = Area.Read(Name);
+  }
+  return Found;
+}
+
+const std::map<std::string, std::string> OldOutputs = {
+    {"FILES.BBS", "an old listing\r\n"}, {"FILESBBS.ERR", "old errors\r\n"}};
+
+void WriteOldOutputs(const TemporaryArea& Area) {
+  for (const auto& [Name, Content] : OldOutputs) Area.Write(Name, Content);
+}
+
+// Holds a run still (SIGSTOP) once its transcript has begun, sends Signal,
+// and lets it go on: the signal comes in the middle of the conversion of a
+// long list. False when the run was over first.
+bool SignalMidway(RunningQuarnel& Running, int Signal) {
+  for (int Tries = 0; Tries < 3000 && Running.OutputSoFar().empty(); ++Tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Running.Signal(SIGSTOP);
+  const bool Midway = !Has(Running.OutputSoFar(), "Total Records processed");
+  Running.Signal(Signal);
+  Running.Signal(SIGCONT);
+  return Midway;
+}
+
 TEST(Fault, ADescriptIonThatCannotBeRead) {
   const struct {
     const char* Name;
@@ -342,98 +374,68 @@ TEST(Fault, ADescriptIonThatCannotBeRead) {
        " Internal Error 75   Line 1000 "},
       {"a dangling link", [](const std::string& P) { fs::create_symlink("gone", P); }, 1,
        " Internal Error 53   Line 1000 "},
-      {"a socket", MakeSocket, 1, " Internal Error 53   Line 1000 "},
-      // Nobody writes into it: it is an empty list.
-      {"a FIFO", [](const std::string& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, 0,
-       "Total Records processed =  0"},
+      // Not a file: refused before any output changes, even if nobody
+      // ever writes into the FIFO.
+      {"a socket", MakeSocket, 1, " Internal Error 75   Line 1000 "},
+      {"a FIFO", [](const std::string& P) { ASSERT_EQ(mkfifo(P.c_str(), 0644), 0); }, 1,
+       " Internal Error 75   Line 1000 "},
+      {"a link to a FIFO",
+       [](const std::string& P) {
+         ASSERT_EQ(mkfifo((P + ".fifo").c_str(), 0644), 0);
+         fs::create_symlink(fs::path(P).filename().string() + ".fifo", P);
+       },
+       1, " Internal Error 75   Line 1000 "},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TemporaryArea Area;
     Case.Make(Area / "DESCRIPT.ION");
+    WriteOldOutputs(Area);
     const GuardedResult Result =
         RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(10)));
     ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
     EXPECT_EQ(Result.ExitCode, Case.ExitCode);
     EXPECT_TRUE(Has(Result.Output, Case.Seen)) << Result.Output;
+    for (const auto& [Name, Content] : OldOutputs) EXPECT_EQ(Area.Read(Name), Content) << Name;
   }
 }
 
-// DESCRIPT.ION as a FIFO that the test writes into, so that a signal comes
-// at a known point: after the first part of the list, while the program
-// waits for more.
-class FedList {
- public:
-  explicit FedList(const TemporaryArea& Area) {
-    const std::string Path = Area / "DESCRIPT.ION";
-    EXPECT_EQ(mkfifo(Path.c_str(), 0644), 0);
-    // Read and write: opening never waits, and the program sees a writer.
-    Fd_ = open(Path.c_str(), O_RDWR);
-    EXPECT_GE(Fd_, 0);
-  }
-  ~FedList() { Close(); }
-  // Writes Part and waits until the program has read all of it.
-  void Feed(const std::string& Part) const {
-    std::size_t Done = 0;
-    while (Done < Part.size()) {
-      const ssize_t Count =
-          write(Fd_, Part.data() + Done, std::min<std::size_t>(Part.size() - Done, 4096));
-      ASSERT_GT(Count, 0);
-      Done += static_cast<std::size_t>(Count);
-      WaitUntilRead();
-    }
-    // The program goes on with what it read until it waits for more.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  void Close() {
-    if (Fd_ >= 0) close(Fd_);
-    Fd_ = -1;
-  }
-
- private:
-  void WaitUntilRead() const {
-    for (int Tries = 0; Tries < 3000; ++Tries) {
-      int Unread = 0;
-      if (ioctl(Fd_, FIONREAD, &Unread) == 0 && Unread == 0) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ADD_FAILURE() << "the program does not read its list";
-  }
-  int Fd_ = -1;
-};
-
 TEST(Fault, StopSignalsInTheMiddleOfALongConversion) {
-  const std::string FirstPart = LongList(2000);
-  const Outputs BeforeSignal = UndisturbedRun(FirstPart);
-  const Outputs Full = UndisturbedRun(FirstPart + LongList(2000, 2000));
+  const std::string List = LongList(300000);  // some 20 MB
+  const Outputs Full = UndisturbedRun(List);
   const struct {
     int Signal;
     int ExitCode;  // -1: ended by the signal itself
-  } Cases[] = {{SIGTERM, -1}, {SIGHUP, -1}, {SIGQUIT, -1}, {SIGINT, 130}};
+  } Cases[] = {{SIGTERM, -1}, {SIGHUP, -1}, {SIGQUIT, -1}, {SIGXCPU, -1}, {SIGINT, 130}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(strsignal(Case.Signal));
     TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", List);
     Area.Write("a.txt", "");
-    FedList List(Area);
+    WriteOldOutputs(Area);
     RunningQuarnel Running(Area.Path(), GuardedRun().Within(std::chrono::seconds(60)));
-    List.Feed(FirstPart);
-    Running.Signal(Case.Signal);
+    const bool Midway = SignalMidway(Running, Case.Signal);
     const GuardedResult Result = Running.Finish();
-    ASSERT_FALSE(Result.TimedOut) << "the signal must end a run that waits for its list";
+    ASSERT_FALSE(Result.TimedOut);
+    if (!Midway) continue;  // a machine fast enough to finish first: nothing to judge
+    EXPECT_FALSE(Has(Result.Output, "Total Records processed")) << "no summary after a stop";
     if (Case.ExitCode < 0) {
       EXPECT_EQ(Result.Signal, Case.Signal) << Result.Describe();
+      EXPECT_EQ(OutputsAndLeftovers(Area), OldOutputs)
+          << "a stop keeps the old outputs whole and leaves nothing behind";
     } else {
       EXPECT_EQ(Result.ExitCode, Case.ExitCode) << Result.Describe();
       EXPECT_TRUE(Has(Result.Output, "*Break*")) << Result.Output;
+      // The partial listing of a break is the run's result.
+      EXPECT_TRUE(IsPrefix(Area.Read("FILES.BBS"), Full.Listing));
+      EXPECT_LT(Area.Read("FILES.BBS").size(), Full.Listing.size());
+      EXPECT_TRUE(IsPrefix(Area.Read("FILESBBS.ERR"), Full.Errors));
+      EXPECT_EQ(OutputsAndLeftovers(Area).size(), 2u);
     }
-    EXPECT_FALSE(Has(Result.Output, "Total Records processed")) << "no summary after a stop";
-    EXPECT_EQ(Area.Read("FILES.BBS"), BeforeSignal.Listing);
-    EXPECT_EQ(Area.Read("FILESBBS.ERR"), BeforeSignal.Errors);
-    EXPECT_TRUE(IsPrefix(Area.Read("FILES.BBS"), Full.Listing));
   }
 }
 
-TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
+TEST(Fault, AStopSignalDuringARegularListKeepsTheOldOutputsAndABreakWhatWasWritten) {
   const std::string List = LongList(300000);  // some 20 MB
   TemporaryArea Reference;
   Reference.Write("DESCRIPT.ION", List);
@@ -458,6 +460,8 @@ TEST(Fault, AStopSignalDuringARegularListKeepsWhatWasWritten) {
       EXPECT_EQ(Listing, Full) << "the run was over before the signal came";
     } else if (Signal == SIGTERM) {
       EXPECT_EQ(Result.Signal, SIGTERM) << Result.Describe();
+      EXPECT_TRUE(Listing.empty() || Listing == Full)
+          << "a stop keeps the old output (none here) unless the new one was whole";
     } else if (Listing == Full) {
       // The break came once the last line was handled, maybe in the wind-up.
       EXPECT_TRUE(Result.ExitCode == 0 || Result.ExitCode == 130) << Result.Describe();
@@ -475,69 +479,43 @@ bool WaitForOutput(RunningQuarnel& Running, const std::string& Part) {
   return false;
 }
 
-// How many bytes the process has read so far, by the kernel's count.
-long long BytesRead(pid_t Pid) {
-  std::ifstream Io("/proc/" + std::to_string(Pid) + "/io");
-  std::string Name;
-  long long Value = 0;
-  while (Io >> Name >> Value)
-    if (Name == "rchar:") return Value;
-  return 0;
-}
-
 // A stop signal is answered wherever the program waits or works without a
 // record boundary in sight: skipping a 2 GB run of NUL bytes that holds no
 // line end (a sparse DESCRIPT.ION), and writing its transcript to a pipe
 // that nobody reads. The end is the one of a stop at a record boundary: the
 // files closed, nothing more written, the program ended by the signal.
-TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
+TEST(Fault, AStopSignalIsAnsweredWhileWritingWaits) {
   const std::string List = LongList(20000, 0, false);
-  enum class Waiting { ForNuls, OnAFullPipe, OnAFullTerminalWithoutBlocking };
   const struct {
     const char* Name;
-    Waiting Where;
+    bool OnTerminal;
     int Signal;
   } Cases[] = {
-      {"skipping NULs", Waiting::ForNuls, SIGTERM},
-      {"skipping NULs", Waiting::ForNuls, SIGHUP},
-      {"a full pipe", Waiting::OnAFullPipe, SIGTERM},
-      {"a full pipe", Waiting::OnAFullPipe, SIGHUP},
-      {"a full terminal that does not block", Waiting::OnAFullTerminalWithoutBlocking, SIGTERM},
+      {"a full pipe", false, SIGTERM},
+      {"a full pipe", false, SIGHUP},
+      {"a full terminal that does not block", true, SIGTERM},
   };
-  const std::string Full = UndisturbedRun(List).Listing;
   for (const auto& Case : Cases) {
     SCOPED_TRACE(std::string(Case.Name) + ", " + strsignal(Case.Signal));
     TemporaryArea Area;
     Area.Write("a.txt", "");
+    WriteOldOutputs(Area);
     GuardedRun How = GuardedRun().Within(std::chrono::seconds(60));
-    const bool SparseList = Case.Where == Waiting::ForNuls;
-    const bool OnTerminal = Case.Where == Waiting::OnAFullTerminalWithoutBlocking;
-    if (SparseList) {
-      Area.Write("DESCRIPT.ION", "");
-      ASSERT_EQ(truncate((Area / "DESCRIPT.ION").c_str(), off_t{2} << 30), 0);
-    } else {
-      Area.Write("DESCRIPT.ION", List);
-      How.OutputNeverRead();
-    }
-    if (OnTerminal)
+    Area.Write("DESCRIPT.ION", List);
+    How.OutputNeverRead();
+    if (Case.OnTerminal)
       How.OnFullTerminalWithoutBlocking().Setting("TERM=xterm").Setting("LC_ALL=C.UTF-8");
     RunningQuarnel Running(Area.Path(), How);
-    if (SparseList) {
-      for (int Tries = 0; Tries < 1000 && BytesRead(Running.Pid()) < (1 << 24); ++Tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_GE(BytesRead(Running.Pid()), 1 << 24) << "the program reads the NULs";
-    } else {
-      // The pipe is full once what waits in it no longer grows: the
-      // program writes all the time until its write waits.
-      int Before = -1;
-      for (int Tries = 0; Tries < 300 && (Before <= 0 || Before != Running.OutputPipeUnread());
-           ++Tries) {
-        Before = Running.OutputPipeUnread();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      ASSERT_GT(Running.OutputPipeUnread(), Case.Where == Waiting::OnAFullPipe ? 32 * 1024 : 1024)
-          << "the output fills the pipe or the terminal";
+    // The pipe is full once what waits in it no longer grows: the program
+    // writes all the time until its write waits.
+    int Before = -1;
+    for (int Tries = 0; Tries < 300 && (Before <= 0 || Before != Running.OutputPipeUnread());
+         ++Tries) {
+      Before = Running.OutputPipeUnread();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    ASSERT_GT(Running.OutputPipeUnread(), Case.OnTerminal ? 1024 : 32 * 1024)
+        << "the output fills the pipe or the terminal";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside the loop
     const auto Sent = std::chrono::steady_clock::now();
     Running.Signal(Case.Signal);
@@ -547,22 +525,36 @@ TEST(Fault, AStopSignalIsAnsweredWhileReadingOrWritingWaits) {
     ASSERT_FALSE(Result.TimedOut) << "the signal was not answered";
     // Generous: the end comes in milliseconds, even on a loaded machine.
     EXPECT_LT(Latency, std::chrono::seconds(1));
-    RecordProperty(std::string("StopMilliseconds") + (SparseList ? "Nul" : "Pipe"),
-                   static_cast<int>(Latency.count()));
+    RecordProperty("StopMillisecondsPipe", static_cast<int>(Latency.count()));
     EXPECT_EQ(Result.Signal, Case.Signal) << Result.Describe();
-    const std::string Listing = Area.Read("FILES.BBS");
-    if (SparseList) {
-      EXPECT_EQ(Listing, "") << "no line was read";
-    } else {
-      EXPECT_TRUE(IsPrefix(Listing, Full)) << "the lines before the stop are on disk";
-      // A terminal full from the start holds the program at its first frame.
-      if (!OnTerminal || !Listing.empty()) {
-        EXPECT_TRUE(Listing.ends_with("wrap once\r\n")) << "and they end at a record's end";
-      }
-      EXPECT_LT(Listing.size(), Full.size()) << "the run did not go on to its end";
-    }
-    EXPECT_EQ(Area.Read("FILESBBS.ERR"), "");
+    EXPECT_EQ(OutputsAndLeftovers(Area), OldOutputs) << "the old outputs stay whole";
   }
+}
+
+// Holes cost no disk: a list of 64 GiB with one line at its end is read in
+// a moment, and one of NULs written as data at the speed of memory.
+TEST(Fault, HolesAndNulRunsOfAListAreSkippedAtOnce) {
+  TemporaryArea Area;
+  Area.Write("a.txt", "");
+  const off_t Hole = off_t{64} << 30;
+  {
+    const int Fd = open((Area / "DESCRIPT.ION").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(Fd, 0);
+    const std::string Zeros(8 << 20, '\0');  // NULs in data too
+    ASSERT_EQ(write(Fd, Zeros.data(), Zeros.size()), static_cast<ssize_t>(Zeros.size()));
+    const std::string Line = "\r\na.txt At the end\r\n";
+    ASSERT_EQ(pwrite(Fd, Line.data(), Line.size(), Hole), static_cast<ssize_t>(Line.size()));
+    close(Fd);
+  }
+  const auto Started = std::chrono::steady_clock::now();
+  const GuardedResult Result =
+      RunGuarded(Area.Path(), GuardedRun().Within(std::chrono::seconds(60)));
+  const auto Took = std::chrono::steady_clock::now() - Started;
+  ASSERT_TRUE(Result.EndedAsProgram()) << Result.Describe();
+  EXPECT_EQ(Result.ExitCode, 0);
+  EXPECT_EQ(Area.Read("FILES.BBS"), "a.txt At the end\r\n");
+  // Generous: it takes some milliseconds; reading the hole would take minutes.
+  EXPECT_LT(Took, std::chrono::seconds(10));
 }
 
 // Every limit from where the loader gives up to 64 MB, in steps of 64 KB.
@@ -623,19 +615,16 @@ bool InLineMode(int TerminalFd) {
 }
 
 TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
-  const std::string FirstPart = LongList(500);
-  const Outputs BeforeSignal = UndisturbedRun(FirstPart);
   const GuardedRun OnTerminal = GuardedRun()
                                     .Setting("TERM=xterm")
                                     .Setting("LC_ALL=C.UTF-8")
                                     .OnTerminal()
                                     .Within(std::chrono::seconds(60));
-  {  // SIGTERM while the program waits for its list
+  {  // SIGTERM in the middle of a long list
     TemporaryArea Area;
     Area.Write("a.txt", "");
-    FedList List(Area);
+    Area.Write("DESCRIPT.ION", LongList(300000));
     RunningQuarnel Running(Area.Path(), OnTerminal);
-    List.Feed(FirstPart);
     ASSERT_TRUE(WaitForOutput(Running, "Validated.")) << Running.OutputSoFar();
     EXPECT_FALSE(InLineMode(Running.TerminalFd())) << "the program takes keys one by one";
     Running.Signal(SIGTERM);
@@ -646,7 +635,7 @@ TEST(Fault, TheTerminalIsGivenBackAfterAStopOrAFailure) {
     const std::string Last = Result.Output.substr(Result.Output.size() -
                                                   std::min<std::size_t>(Result.Output.size(), 40));
     EXPECT_TRUE(Has(Last, "\x1B[?25h")) << "the cursor is shown again at the end";
-    EXPECT_EQ(Area.Read("FILES.BBS"), BeforeSignal.Listing);
+    EXPECT_FALSE(Area.Exists("FILES.BBS")) << "there was none before the run";
   }
   {  // no list: the failure screen waits for a key, then the summary follows
     TemporaryArea Area;

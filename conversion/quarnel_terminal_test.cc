@@ -112,6 +112,10 @@ bool WaitFor(const std::function<bool()>& Condition) {
   return false;
 }
 
+bool IsPrefixOf(const std::string& Part, const std::string& Whole) {
+  return Whole.compare(0, Part.size(), Part) == 0;
+}
+
 bool Has(const std::string& Text, const std::string& Part) {
   return Text.find(Part) != std::string::npos;
 }
@@ -355,16 +359,14 @@ TEST_F(TerminalManners, TheIdleCountdownSleepsUntilItsNextFigure) {
 }
 
 TEST_F(TerminalManners, ABreakEndsWith130UnlessTheOutcomeIsKnown) {
-  // Cut short while the list is still coming: 130, and what was written stays.
+  // Cut short in the middle of a long list: 130, and what was written is
+  // the listing.
   WindowSetUp Midway;
   Area.Write("later.txt", "");
-  ::unlink((Area / "DESCRIPT.ION").c_str());
-  Midway.Before =
-      "mkfifo DESCRIPT.ION; { printf 'readme.txt Read me first\\r\\n'; sleep 4; "
-      "printf 'later.txt Later\\r\\n'; } > DESCRIPT.ION &";
-  // The program waits for the list's next line.
-  const TmuxWindow& Window = Start(Midway, "Program.Log Bypassed");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::string Long;
+  for (int Line = 0; Line < 2000000; ++Line) Long += "readme.txt Read me first\r\n";
+  Area.Write("DESCRIPT.ION", Long + "later.txt Later\r\n");
+  const TmuxWindow& Window = Start(Midway, "README.TXT Validated.");
   Window.Type("C-c");
   ASSERT_TRUE(WaitFor([&] { return Has(Window.Screen(), "Hit any key to return to system"); }))
       << Window.Screen();
@@ -372,7 +374,10 @@ TEST_F(TerminalManners, ABreakEndsWith130UnlessTheOutcomeIsKnown) {
   Window.Type("Enter");
   ExpectTerminalGivenBack();
   EXPECT_EQ(Window.ExitCode(), "130\n");
-  EXPECT_EQ(Area.Read("FILES.BBS"), "readme.txt Read me first\r\n");
+  const std::string Listing = Area.Read("FILES.BBS");
+  EXPECT_TRUE(IsPrefixOf(Listing, Long)) << "whole lines of the list, and only those";
+  EXPECT_TRUE(Listing.ends_with("\r\n"));
+  EXPECT_LT(Listing.size(), Long.size());
 
   // At the failure screen the run has failed: 1 stays.
   ::unlink((Area / "DESCRIPT.ION").c_str());

@@ -249,13 +249,17 @@ struct Touched {
   std::string Call;
   std::string Path;  // absolute, normalised
   bool Writing = false;
+  bool Nameless = false;  // a new file without a name (O_TMPFILE) in Path
+  std::string Target;     // where a link or a rename puts its name
 };
 
 // The paths of every file call in an strace -y log: relative ones taken from
 // the descriptor's path or the working directory.
 std::vector<Touched> TouchedPaths(const std::string& Log, const std::string& WorkingDirectory) {
   static const std::regex Line(R"(^(?:\d+\s+)?(\w+)\((.*)$)");
-  static const std::regex AtCall(R"(^(?:AT_FDCWD|-?\d+)(?:<([^>]*)>)?, "((?:[^"\\]|\\.)*)\")");
+  // A descriptor's path, as strace -y shows it: "(deleted)" follows one without a name.
+  static const std::regex AtCall(
+      R"(^(?:AT_FDCWD|-?\d+)(?:<([^>]*)>(?:\(deleted\))?)?, "((?:[^"\\]|\\.)*)\")");
   static const std::regex PlainCall(R"(^"((?:[^"\\]|\\.)*)\")");
   std::vector<Touched> Result;
   std::istringstream Lines(Log);
@@ -275,11 +279,23 @@ std::vector<Touched> TouchedPaths(const std::string& Log, const std::string& Wor
     } else {
       continue;
     }
-    if (Name.empty()) continue;  // a call on the descriptor itself
-    const fs::path Full = Name.front() == '/' ? fs::path(Name) : fs::path(Base) / Name;
+    // A call on the descriptor itself, unless it links it to a name.
+    if (Name.empty() && Call != "linkat") continue;
+    const fs::path Full = !Name.empty() && Name.front() == '/' ? fs::path(Name) : fs::path(Base) / Name;
     const bool Writing = Has(Arguments, "O_WRONLY") || Has(Arguments, "O_RDWR") ||
                          Has(Arguments, "O_CREAT") || Has(Arguments, "O_TRUNC");
-    Result.push_back({Call, Full.lexically_normal().string(), Writing});
+    std::string Target;
+    if (std::smatch Second; Call.starts_with("linkat") || Call.starts_with("renameat")) {
+      const std::string After = Arguments.substr(static_cast<std::size_t>(Path.length()));
+      static const std::regex SecondAt(R"(, (?:AT_FDCWD|-?\d+)(?:<([^>]*)>)?, "((?:[^"\\]|\\.)*)\")");
+      if (std::regex_search(After, Second, SecondAt))
+        Target = (fs::path(Second[1].matched ? std::string(Second[1]) : WorkingDirectory) /
+                  std::string(Second[2]))
+                     .lexically_normal()
+                     .string();
+    }
+    Result.push_back({Call, Full.lexically_normal().string(), Writing,
+                      Has(Arguments, "O_TMPFILE"), Target});
   }
   return Result;
 }
@@ -427,12 +443,22 @@ TEST(Security, WritesOnlyItsTwoOutputsWithTheDefaultPermissions) {
     const TracedRun Run =
         RunTraced(Area.Path(), Scratch / "write.log", GuardedRun().WithUmask(Mask));
     ASSERT_EQ(Run.Result.ExitCode, 0) << Run.Result.Describe();
+    // The outputs are written to new files without a name in the area,
+    // which then take the outputs' names; nothing else is written or named.
+    const std::set<std::string> Outputs = {Area / "FILES.BBS", Area / "FILESBBS.ERR"};
     std::set<std::string> Written;
+    std::set<std::string> Named;
     for (const Touched& Call : Run.Paths) {
-      EXPECT_FALSE(ChangingCalls.contains(Call.Call)) << Call.Call << " " << Call.Path;
-      if (Call.Writing) Written.insert(Call.Path);
+      const bool Naming = Outputs.contains(Call.Target);
+      EXPECT_FALSE(ChangingCalls.contains(Call.Call) && !Naming) << Call.Call << " " << Call.Path;
+      if (Naming) Named.insert(Call.Target);
+      if (Call.Nameless)
+        EXPECT_EQ(fs::path(Call.Path), fs::path(Area.Path()) / "") << "new files in the area only";
+      else if (Call.Writing)
+        Written.insert(Call.Path);
     }
-    EXPECT_EQ(Written, (std::set<std::string>{Area / "FILES.BBS", Area / "FILESBBS.ERR"}));
+    EXPECT_TRUE(std::includes(Outputs.begin(), Outputs.end(), Written.begin(), Written.end()));
+    EXPECT_EQ(Named, Outputs);
     for (const char* Output : {"FILES.BBS", "FILESBBS.ERR"}) {
       struct stat Made {};
       ASSERT_EQ(stat((Area / Output).c_str(), &Made), 0);

@@ -51,14 +51,16 @@ constexpr std::int16_t GeneralFailure = 12;
     case EACCES:
     case EPERM:
     case EXDEV:  // A link that leads outside the root.
-    case EISDIR: Raise(FailureCode::PathFileAccessError);
+    case EISDIR:
+    case ENXIO:  // A socket, or a device without its driver: no file.
+      Raise(FailureCode::PathFileAccessError);
     case EMFILE:
     case ENFILE: Raise(FailureCode::TooManyFiles);
     case ENOTDIR: Raise(FailureCode::PathNotFound);
     case ETXTBSY:
     case EBUSY: Raise(FailureCode::PermissionDenied);
     case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    default:  // ENOENT, ELOOP, ENXIO and whatever else refuses the opening.
+    default:  // ENOENT, ELOOP and whatever else refuses the opening.
       Raise(FailureCode::FileNotFound);
   }
 }
