@@ -34,7 +34,8 @@ class TemporaryArea {
 // fills up (system/posix/small_disk_fixture.h); skip the test unless Mounted().
 class AreaOnSmallDisk {
  public:
-  explicit AreaOnSmallDisk(std::size_t Bytes) : Disk_(Area_.Path(), Bytes) {}
+  explicit AreaOnSmallDisk(std::size_t Bytes, std::size_t Inodes = 0)
+      : Disk_(Area_.Path(), Bytes, Inodes) {}
 
   bool Mounted() const { return Disk_.Mounted(); }
   const std::string& Refusal() const { return Disk_.Refusal(); }

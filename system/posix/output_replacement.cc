@@ -171,7 +171,10 @@ bool OutputReplacement::Begin(int Folder, const char* HostName, int OldFd,
     Written_ = Old_;
     return true;
   }
-  if (!RefusesReplacement(Folder) && BeginReplacement(Old)) return true;
+  if (RefusesReplacement(Folder))
+    errno = EPERM;
+  else if (BeginReplacement(Old))
+    return true;
   if (LeavesInPlace(errno) && BeginInPlace()) return true;
   Old_ = -1;  // the caller's to close
   return false;

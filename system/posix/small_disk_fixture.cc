@@ -10,9 +10,12 @@
 
 namespace quarnel {
 
-SmallDisk::SmallDisk(const std::string& Directory, std::size_t Bytes) : Directory_(Directory) {
+SmallDisk::SmallDisk(const std::string& Directory, std::size_t Bytes, std::size_t Inodes)
+    : Directory_(Directory) {
+  std::string Options = "size=" + std::to_string(Bytes) + ",mode=0755";
+  if (Inodes > 0) Options += ",nr_inodes=" + std::to_string(Inodes);
   Mounted_ = mount("quarnel-test", Directory_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                   ("size=" + std::to_string(Bytes) + ",mode=0755").c_str()) == 0;
+                   Options.c_str()) == 0;
   if (!Mounted_)
     Refusal_ = std::string("no tmpfs can be mounted here (needs root): ") + std::strerror(errno);
 }

@@ -13,7 +13,9 @@ namespace quarnel {
 // root: where it is refused, Mounted() is false and the test skips.
 class SmallDisk {
  public:
-  SmallDisk(const std::string& Directory, std::size_t Bytes);
+  // Inodes: how many files it holds, its root included; 0 for tmpfs's own
+  // number.
+  SmallDisk(const std::string& Directory, std::size_t Bytes, std::size_t Inodes = 0);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
