@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "bench/micro_services.h"
@@ -65,6 +67,35 @@ void BenchLineReaderCrAndNuls(benchmark::State& State) {
   ReadAll(State, Text);
 }
 BENCHMARK(BenchLineReaderCrAndNuls);
+
+// NULs as data, as a read from the disk's cache hands them over, 2 GB of them.
+class NulInput : public InputFile {
+ public:
+  explicit NulInput(std::size_t Size) : Left_(Size) {}
+  std::size_t Read(char* Buffer, std::size_t Size) override {
+    const std::size_t Count = std::min(Size, Left_);
+    std::memset(Buffer, 0, Count);
+    Left_ -= Count;
+    return Count;
+  }
+  void Close() override {}
+
+ private:
+  std::size_t Left_;
+};
+
+void BenchLineReaderTwoGigabytesOfNuls(benchmark::State& State) {
+  constexpr std::size_t Size = std::size_t{2} << 30;
+  std::string Line;
+  for (auto _ : State) {
+    NulInput Input(Size);
+    LineReader Reader(Input);
+    while (!Reader.AtEnd()) Reader.ReadLine(Line);
+    benchmark::DoNotOptimize(Line.data());
+  }
+  State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Size));
+}
+BENCHMARK(BenchLineReaderTwoGigabytesOfNuls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quarnel::bench

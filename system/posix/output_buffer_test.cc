@@ -1,10 +1,14 @@
 #include "system/output_buffer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "system/temporary_file_fixture.h"
 
@@ -28,6 +32,33 @@ TEST(OutputBufferTest, KeepsOrderAcrossSmallAndOversizedWrites) {
     EXPECT_GE(File.Content().size() + 16, Expected.size());
   }
   EXPECT_EQ(File.Content(), Expected);
+}
+
+// A pipe left without blocking by whoever started the program, read slowly:
+// the writer waits for its reader, and every row arrives, in order.
+TEST(OutputBufferTest, ASlowReaderOfAPipeWithoutBlockingGetsEveryRow) {
+  int Ends[2];
+  ASSERT_EQ(::pipe(Ends), 0);
+  ASSERT_EQ(fcntl(Ends[1], F_SETFL, O_NONBLOCK), 0);
+  std::string Expected;
+  for (int Row = 0; Row < 20000; ++Row) Expected += "ROW" + std::to_string(Row) + " Validated.\n";
+  auto Reader = std::async(std::launch::async, [Fd = Ends[0]] {
+    std::string Got;
+    char Block[4096];
+    ssize_t Count;
+    while ((Count = ::read(Fd, Block, sizeof Block)) > 0) {
+      Got.append(Block, static_cast<std::size_t>(Count));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return Got;
+  });
+  {
+    OutputBuffer Out(Ends[1], 512);
+    for (std::size_t At = 0; At < Expected.size(); At += 100) Out.Write(Expected.substr(At, 100));
+  }
+  ::close(Ends[1]);
+  EXPECT_EQ(Reader.get(), Expected);
+  ::close(Ends[0]);
 }
 
 TEST(OutputBufferTest, GoneReaderStopsWriting) {
