@@ -9,7 +9,8 @@ set(QUARNEL_POSIX_ONLY
   conversion/guarded_run_fixture.cc
   conversion/quarnel_binary_test.cc
   conversion/quarnel_terminal_test.cc
-  conversion/security_test.cc)
+  conversion/security_test.cc
+  conversion/whole_outputs_test.cc)
 foreach(Posix IN LISTS QUARNEL_POSIX_ONLY)
   list(REMOVE_ITEM QUARNEL_ALL ${PROJECT_SOURCE_DIR}/${Posix})
 endforeach()

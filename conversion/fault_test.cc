@@ -343,8 +343,8 @@ std::map<std::string, std::string> OutputsAndLeftovers(const TemporaryArea& Area
   return Found;
 }
 
-const std::map<std::string, std::string> OldOutputs = {
-    {"FILES.BBS", "an old listing\r\n"}, {"FILESBBS.ERR", "old errors\r\n"}};
+const std::map<std::string, std::string> OldOutputs = {{"FILES.BBS", "an old listing\r\n"},
+                                                       {"FILESBBS.ERR", "old errors\r\n"}};
 
 void WriteOldOutputs(const TemporaryArea& Area) {
   for (const auto& [Name, Content] : OldOutputs) Area.Write(Name, Content);

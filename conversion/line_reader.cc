@@ -51,8 +51,8 @@ void LineReader::Append(std::string& Line, const char* From, const char* To) {
 
 void LineReader::SkipNuls() {
   const char* Filled = Buffer_.data() + Filled_;
-  Position_ = static_cast<std::size_t>(EndOfNulRun(Buffer_.data() + Position_, Filled) -
-                                       Buffer_.data());
+  Position_ =
+      static_cast<std::size_t>(EndOfNulRun(Buffer_.data() + Position_, Filled) - Buffer_.data());
 }
 
 void LineReader::ConsumeLineFeedAfterReturn() {

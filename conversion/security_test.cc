@@ -281,21 +281,23 @@ std::vector<Touched> TouchedPaths(const std::string& Log, const std::string& Wor
     }
     // A call on the descriptor itself, unless it links it to a name.
     if (Name.empty() && Call != "linkat") continue;
-    const fs::path Full = !Name.empty() && Name.front() == '/' ? fs::path(Name) : fs::path(Base) / Name;
+    const fs::path Full =
+        !Name.empty() && Name.front() == '/' ? fs::path(Name) : fs::path(Base) / Name;
     const bool Writing = Has(Arguments, "O_WRONLY") || Has(Arguments, "O_RDWR") ||
                          Has(Arguments, "O_CREAT") || Has(Arguments, "O_TRUNC");
     std::string Target;
     if (std::smatch Second; Call.starts_with("linkat") || Call.starts_with("renameat")) {
       const std::string After = Arguments.substr(static_cast<std::size_t>(Path.length()));
-      static const std::regex SecondAt(R"(, (?:AT_FDCWD|-?\d+)(?:<([^>]*)>)?, "((?:[^"\\]|\\.)*)\")");
+      static const std::regex SecondAt(
+          R"(, (?:AT_FDCWD|-?\d+)(?:<([^>]*)>)?, "((?:[^"\\]|\\.)*)\")");
       if (std::regex_search(After, Second, SecondAt))
         Target = (fs::path(Second[1].matched ? std::string(Second[1]) : WorkingDirectory) /
                   std::string(Second[2]))
                      .lexically_normal()
                      .string();
     }
-    Result.push_back({Call, Full.lexically_normal().string(), Writing,
-                      Has(Arguments, "O_TMPFILE"), Target});
+    Result.push_back(
+        {Call, Full.lexically_normal().string(), Writing, Has(Arguments, "O_TMPFILE"), Target});
   }
   return Result;
 }

@@ -53,8 +53,7 @@ Files OutputsAndLeftovers(const TemporaryArea& Area) {
   return Found;
 }
 
-const Files OldOutputs = {{"FILES.BBS", "an old listing\r\n"},
-                          {"FILESBBS.ERR", "old errors\r\n"}};
+const Files OldOutputs = {{"FILES.BBS", "an old listing\r\n"}, {"FILESBBS.ERR", "old errors\r\n"}};
 
 void PrepareArea(const TemporaryArea& Area, const std::string& List, bool WithOldOutputs) {
   Area.Write("DESCRIPT.ION", List);
@@ -263,8 +262,8 @@ TEST(WholeOutputs, LimitsAndAFullDiskEndAsTheProgram) {
     if (std::system("command -v prlimit >/dev/null 2>&1") != 0)
       GTEST_SKIP() << "prlimit is not installed (util-linux)";
     const GuardedResult Result =
-        RunGuarded(Area.Path(), GuardedRun().Under({"prlimit", "--cpu=1:60"}).Within(
-                                    std::chrono::seconds(60)));
+        RunGuarded(Area.Path(),
+                   GuardedRun().Under({"prlimit", "--cpu=1:60"}).Within(std::chrono::seconds(60)));
     EXPECT_EQ(Result.Signal, SIGXCPU) << Result.Describe();
     EXPECT_EQ(OutputsAndLeftovers(Area), OldOutputs) << "a stop keeps the old outputs";
   }

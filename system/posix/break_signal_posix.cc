@@ -15,7 +15,7 @@ volatile std::sig_atomic_t BreakSeen = 0;
 volatile std::sig_atomic_t StopSeen = 0;
 volatile std::sig_atomic_t StopRequested = 0;
 struct sigaction PreviousBreak {};
-struct sigaction PreviousStop[StopSignalCount]{};
+struct sigaction PreviousStop[StopSignalCount] {};
 struct sigaction PreviousFileSize {};
 struct sigaction PreviousAlarm {};
 

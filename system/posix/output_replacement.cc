@@ -162,8 +162,7 @@ int Closed(int Fd) {
 
 }  // namespace
 
-bool OutputReplacement::Begin(int Folder, const char* HostName, int OldFd,
-                              const struct stat* Old) {
+bool OutputReplacement::Begin(int Folder, const char* HostName, int OldFd, const struct stat* Old) {
   Folder_ = Folder;
   HostName_ = HostName;
   Old_ = OldFd;

@@ -500,7 +500,8 @@ std::unique_ptr<OutputFile> RealFileSystem::OpenForWriting(std::string_view Name
     fcntl(Old, F_SETFL, fcntl(Old, F_GETFL) & ~O_NONBLOCK);
   }
   // A new output bears the upper-case DOS name.
-  const std::string HostName = Old >= 0 ? std::string(Entry.Name.data()) : std::string(Path.LastPart());
+  const std::string HostName =
+      Old >= 0 ? std::string(Entry.Name.data()) : std::string(Path.LastPart());
   if (!File->Replacement().Begin(Folder, HostName.c_str(), Old, Old >= 0 ? &Status : nullptr)) {
     const int Error = errno;
     if (Old >= 0) close(Old);

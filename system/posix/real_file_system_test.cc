@@ -256,7 +256,8 @@ TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("FILES.BBS");
   File->Write("new");
   File->Settle();
-  EXPECT_EQ(ReadHost("files.bbs"), "an old and longer listing") << "kept until the new one is whole";
+  EXPECT_EQ(ReadHost("files.bbs"), "an old and longer listing")
+      << "kept until the new one is whole";
   File->Close();
   EXPECT_EQ(HostNames(), std::vector<std::string>{"files.bbs"});
   EXPECT_EQ(ReadHost("files.bbs"), "new");
