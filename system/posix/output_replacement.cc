@@ -231,6 +231,14 @@ int OutputReplacement::NewFile(mode_t Mode) {
 
 OutputReplacement::~OutputReplacement() { Discard(); }
 
+void OutputReplacement::Wrote(std::size_t Bytes) {
+  constexpr off_t Stretch = 4 << 20;
+  WrittenBytes_ += static_cast<off_t>(Bytes);
+  if (WrittenBytes_ - WrittenBack_ < Stretch) return;
+  sync_file_range(Written_, WrittenBack_, WrittenBytes_ - WrittenBack_, SYNC_FILE_RANGE_WRITE);
+  WrittenBack_ = WrittenBytes_;
+}
+
 int OutputReplacement::Settle() const {
   if (Written_ < 0) return 0;
   if (fsync(Written_) == 0 || errno == EINVAL) return 0;  // EINVAL: a device

@@ -48,6 +48,10 @@ class OutputReplacement {
   int Descriptor() const { return Written_; }
   // True when the output is written in place.
   bool InPlace() const { return Replacement_ < 0; }
+  // Counts Bytes written to Descriptor(); every few megabytes the disk is
+  // asked to start writing them (without waiting), so that Settle finds
+  // little left to wait for.
+  void Wrote(std::size_t Bytes);
   // Puts the written file on the disk; the errno of a refusal, else 0.
   int Settle() const;
   // Gives the written file the output's name; the errno of a refusal, else
@@ -73,6 +77,8 @@ class OutputReplacement {
   int Replacement_ = -1;
   std::string TemporaryName_;  // empty for a nameless file
   int Written_ = -1;
+  off_t WrittenBytes_ = 0;
+  off_t WrittenBack_ = 0;  // up to where the disk was asked to write
 };
 
 }  // namespace quarnel

@@ -236,6 +236,7 @@ class RealOutputFile : public OutputFile {
       const ssize_t Written = write(Replacement_.Descriptor(), Left.data(), Left.size());
       if (Written > 0) {
         Left.remove_prefix(static_cast<std::size_t>(Written));
+        Replacement_.Wrote(static_cast<std::size_t>(Written));
         continue;
       }
       // A write that waits is given up once a stop has been asked for: the
