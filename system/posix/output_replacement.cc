@@ -211,8 +211,11 @@ void OutputReplacement::DropReplacement() {
 }
 
 int OutputReplacement::NewFile(mode_t Mode) {
-  const int Nameless = openat(Folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
-  if (Nameless >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return Nameless;
+  if (Made_ == NewFiles::Nameless) {
+    const int Nameless = openat(Folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    if (Nameless >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+      return Nameless;
+  }
   for (int Attempt = 0; Attempt < 16; ++Attempt) {
     std::string Name = RandomName();
     if (Name.empty()) {

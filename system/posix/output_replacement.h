@@ -32,6 +32,12 @@ namespace quarnel {
 // file's bytes into the output.
 class OutputReplacement {
  public:
+  // How new files are made: nameless where the file system allows (the
+  // program's way), or always under a dot-name, as file systems without
+  // O_TMPFILE need, for testing that form.
+  enum class NewFiles { Nameless, Named };
+  explicit OutputReplacement(NewFiles Made = NewFiles::Nameless) : Made_(Made) {}
+
   // Begins the output HostName in the directory Folder (a descriptor kept
   // by the caller; O_PATH is enough). Old is the existing output, open for
   // writing and checked, with what fstat said of it; OldFd -1 for an output
@@ -40,7 +46,6 @@ class OutputReplacement {
   // then it holds nothing and the caller closes OldFd.
   bool Begin(int Folder, const char* HostName, int OldFd, const struct stat* Old);
   ~OutputReplacement();
-  OutputReplacement() = default;
   OutputReplacement(const OutputReplacement&) = delete;
   OutputReplacement& operator=(const OutputReplacement&) = delete;
 
@@ -71,6 +76,7 @@ class OutputReplacement {
   int CopyIntoPlace();
   void SettleFolder() const;
 
+  NewFiles Made_;
   int Folder_ = -1;  // the caller's
   std::string HostName_;
   int Old_ = -1;
