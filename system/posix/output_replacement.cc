@@ -235,7 +235,7 @@ int OutputReplacement::NewFile(mode_t Mode) {
 OutputReplacement::~OutputReplacement() { Discard(); }
 
 void OutputReplacement::Wrote(std::size_t Bytes) {
-  constexpr off_t Stretch = 4 << 20;
+  constexpr off_t Stretch = 1 << 20;
   WrittenBytes_ += static_cast<off_t>(Bytes);
   if (WrittenBytes_ - WrittenBack_ < Stretch) return;
   sync_file_range(Written_, WrittenBack_, WrittenBytes_ - WrittenBack_, SYNC_FILE_RANGE_WRITE);
