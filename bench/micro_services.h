@@ -114,6 +114,14 @@ inline std::vector<std::string> SampleLines(std::size_t Count) {
   return Lines;
 }
 
+// The long-name mode is not measured here: no name is found.
+class NoLongNames : public LongNameLookup {
+ public:
+  bool FindFile(std::span<const std::string_view>, std::vector<std::string>&) override {
+    return false;
+  }
+};
+
 // All of them together, ready to hand to a ConversionRun.
 struct MicroServices {
   StillClock Time;
@@ -124,8 +132,9 @@ struct MicroServices {
   NoInterrupts Breaks;
   NullDisplay Screen;
   Console TextConsole{Screen};
+  NoLongNames LongNames;
 
-  Services Get() { return Services{Time, Keys, Sound, Files, Host, Breaks, TextConsole}; }
+  Services Get() { return Services{Time, Keys, Sound, Files, Host, Breaks, TextConsole, LongNames}; }
 };
 
 }  // namespace quarnel::bench

@@ -5,6 +5,8 @@
 #include "console/command_line_tail.h"
 #include "console/countdown.h"
 #include "console/frame.h"
+#include "conversion/long_name_path.h"
+#include "conversion/long_name_switch.h"
 #include "conversion/record_decision.h"
 #include "conversion/summary.h"
 
@@ -78,6 +80,8 @@ void ConversionRun::Conversion() {
   With_.Screen.SetColour(4);
   Steps_.CheckBreak();
   Files_.OpenDescriptIon();
+  LongNames_ = AsksForLongNames(With_.Host.CommandTail());
+  if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
   // shows every line printed before it, and a stop ends the wait.
   Files_.DescriptIon().BeforeEachRead([this] {
@@ -104,14 +108,11 @@ Continuation ConversionRun::RecordLoopPass() {
   LineReader& DescriptIon = Files_.DescriptIon();
   if (DescriptIon.AtEnd()) return Continuation::WindUp;
   DescriptIon.ReadLine(InputLine);
+  if (LongNames_) return LongNamePass();
   const RecordDecision Record = DecideRecord(InputLine);
   switch (Record.What) {
     case RecordDecision::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
-    case RecordDecision::Kind::Invalid: {
-      LocationScope Scope(Steps_.Location, Location::Listing);
-      Errors_->ReportInvalidLine(InputLine, FileName);
-      return Continuation::RecordLoopHead;
-    }
+    case RecordDecision::Kind::Invalid: return ReportInvalidLine();
     case RecordDecision::Kind::FileName: break;
   }
   UpperCaseName(std::string_view(InputLine).substr(0, Record.NameLength), FileName);
@@ -126,6 +127,46 @@ Continuation ConversionRun::RecordLoopPass() {
     Listing_->WriteListingEntry(InputLine);
   else
     Listing_->WriteNameLine(FileName);
+  return Continuation::RecordLoopHead;
+}
+
+Continuation ConversionRun::ReportInvalidLine() {
+  LocationScope Scope(Steps_.Location, Location::Listing);
+  Errors_->ReportInvalidLine(InputLine, FileName);
+  return Continuation::RecordLoopHead;
+}
+
+Continuation ConversionRun::LongNamePass() {
+  LongNameRecord_.TakeApart(InputLine);
+  switch (LongNameRecord_.What()) {
+    case LongNameLine::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
+    case LongNameLine::Kind::Invalid: return ReportInvalidLine();
+    case LongNameLine::Kind::SpaceInName: {
+      LocationScope Scope(Steps_.Location, Location::Listing);
+      Errors_->ReportSpaceInName(LongNameRecord_.Name(), FileName);
+      return Continuation::RecordLoopHead;
+    }
+    case LongNameLine::Kind::Named: break;
+  }
+  if (!ResolveLongName(LongNameRecord_.Name(), NameParts_)) return ReportInvalidLine();
+  if (NameParts_.size() == 1 && IsReservedName(NameParts_.front())) {
+    ++RecordsSkipped;
+    return Continuation::RecordLoopHead;
+  }
+  Steps_.CheckBreak();
+  Steps_.Location.Set(Location::ProbeOpening);
+  // A missing file is reported by the failure route of one, under the name
+  // as the list wrote it.
+  FileName.assign(LongNameRecord_.Name());
+  if (!With_.LongNames.FindFile(NameParts_, Spelling_))
+    return Handled(Failure(FailureCode::FileNotFound));
+  Steps_.Location.Set(Location::Listing);
+  Steps_.CheckBreak();
+  SpeltLongName(LongNameRecord_.Name(), Spelling_, FileName);
+  With_.Screen.PrintText(FileName);
+  With_.Screen.PrintLine(" Validated.");
+  Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());
+  FileName.clear();
   return Continuation::RecordLoopHead;
 }
 

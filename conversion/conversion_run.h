@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/banner.h"
 #include "console/run_clock.h"
@@ -15,6 +16,7 @@
 #include "conversion/exit_code.h"
 #include "conversion/failure_handler.h"
 #include "conversion/listing_writer.h"
+#include "conversion/long_name_line.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
 #include "conversion/services.h"
@@ -44,6 +46,9 @@ class ConversionRun {
   Continuation RecordLoop();
   // One pass of the record loop: RecordLoopHead for the next line.
   Continuation RecordLoopPass();
+  // The rest of a pass in the long-name mode, once the line is read.
+  Continuation LongNamePass();
+  Continuation ReportInvalidLine();
   // False when no file of the name FileName exists.
   bool ProbeOpen();
   int WindUp();
@@ -66,6 +71,11 @@ class ConversionRun {
   std::string InputLine;
   std::string FileName;
   std::uint64_t RecordsSkipped = 0;
+  // The long-name mode: the command-line tail asked for it.
+  bool LongNames_ = false;
+  LongNameLine LongNameRecord_;
+  std::vector<std::string_view> NameParts_;
+  std::vector<std::string> Spelling_;
 };
 
 }  // namespace quarnel

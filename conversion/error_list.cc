@@ -15,6 +15,12 @@ void ErrorList::ReportInvalidLine(std::string_view InputLine, std::string& FileN
   CountError(FileName);
 }
 
+void ErrorList::ReportSpaceInName(std::string_view Name, std::string& FileName) {
+  FileName.assign("\"").append(Name) += '"';
+  WriteTextFileLine(FilesBbsErr_, FileName, " has a space in its name");
+  CountError(FileName);
+}
+
 void ErrorList::CountError(std::string& FileName) {
   ++ErrorCount_;
   FileName.clear();

@@ -20,6 +20,8 @@ class ErrorList {
   void ReportNotFound(std::string& FileName);
   // The line, then "^ invalid data" below it, then counts it.
   void ReportInvalidLine(std::string_view InputLine, std::string& FileName);
+  // The name in double quotes and " has a space in its name", then counts it.
+  void ReportSpaceInName(std::string_view Name, std::string& FileName);
   // One more entry; FileName is done with.
   void CountError(std::string& FileName);
 

@@ -1,6 +1,7 @@
 #include "conversion/line_reader.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "conversion/nul_run.h"
 #include "system/failure.h"
@@ -33,7 +34,26 @@ bool LineReader::Fill() {
   return !PhysicalEnd_;
 }
 
+void LineReader::ReadTodaysLineEnds() {
+  LineFeedEnds_ = true;
+  MarkPending_ = true;
+}
+
+void LineReader::SkipByteOrderMark() {
+  MarkPending_ = false;
+  constexpr std::string_view Mark = "\xEF\xBB\xBF";
+  while (Replay_.size() < Mark.size() && Fill()) {
+    const char Next = Buffer_[Position_];
+    if (Next != Nul && Next != Mark[Replay_.size()]) return;
+    ++Position_;
+    if (Next != Nul) Replay_ += Next;
+  }
+  if (Replay_ == Mark) Replay_.clear();
+}
+
 bool LineReader::AtEnd() {
+  if (MarkPending_) SkipByteOrderMark();
+  if (!Replay_.empty()) return false;
   if (SoftEnd_ || !Fill()) return true;
   SoftEnd_ = Buffer_[Position_] == CtrlZ;
   return SoftEnd_;
@@ -68,7 +88,9 @@ void LineReader::ConsumeLineFeedAfterReturn() {
 }
 
 void LineReader::ReadLine(std::string& Line) {
-  Line.clear();
+  if (MarkPending_) SkipByteOrderMark();
+  Line.assign(Replay_);
+  Replay_.clear();
   bool AfterStoredLineFeed = false;
   while (!SoftEnd_ && Fill()) {
     const char* Begin = Buffer_.data() + Position_;
@@ -90,6 +112,7 @@ void LineReader::ReadLine(std::string& Line) {
       continue;
     }
     ++Position_;
+    if (Byte == LineFeed && LineFeedEnds_) return;
     if (Byte == Return && !AfterStoredLineFeed) {
       ConsumeLineFeedAfterReturn();
       return;

@@ -18,7 +18,9 @@ inline constexpr std::size_t MaximumLineLength = 32766;
 
 // Reads the lines of a text file: a CR ends a line (with an LF right after
 // it consumed); an LF alone is stored, and so is a CR right after stored
-// LFs; NULs are dropped; the first Ctrl-Z is the end of the file.
+// LFs; NULs are dropped; the first Ctrl-Z is the end of the file. Read with
+// today's line ends (ReadTodaysLineEnds), an LF alone ends a line too, and a
+// UTF-8 byte order mark at the start of the file is skipped.
 class LineReader {
  public:
   explicit LineReader(InputFile& File, std::size_t BufferSize = 64 * 1024);
@@ -33,6 +35,10 @@ class LineReader {
   // looks for a stop request, however long a line or a run of skipped bytes
   // is (it ends the reading by throwing), and shows what it has printed.
   void BeforeEachRead(std::function<void()> Step) { BeforeEachRead_ = std::move(Step); }
+  // From here on CR LF, CR alone and LF alone each end a line, and a byte
+  // order mark (EF BB BF, NULs between dropped) that the file begins with is
+  // not part of its first line. Asked before anything is read.
+  void ReadTodaysLineEnds();
 
  private:
   // Makes at least one unread byte available; false at the physical end.
@@ -45,6 +51,9 @@ class LineReader {
   // The position of the next byte in the buffer that is more than a
   // character of the line (CR, LF, NUL, Ctrl-Z), or Filled_ when none is.
   std::size_t NextSpecial() const;
+  // Consumes the byte order mark the file begins with; bytes that began like
+  // one but were none are kept in Replay_ for the first line.
+  void SkipByteOrderMark();
 
   InputFile& File_;
   std::function<void()> BeforeEachRead_;
@@ -53,6 +62,9 @@ class LineReader {
   std::size_t Filled_ = 0;
   bool PhysicalEnd_ = false;
   bool SoftEnd_ = false;  // the first Ctrl-Z has been met
+  bool LineFeedEnds_ = false;
+  bool MarkPending_ = false;  // the byte order mark is still to be looked for
+  std::string Replay_;        // the first line's first bytes, taken for a mark
 };
 
 }  // namespace quarnel

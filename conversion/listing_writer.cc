@@ -1,24 +1,27 @@
 #include "conversion/listing_writer.h"
 
+#include <algorithm>
+
 #include "conversion/text_file_line.h"
 
 namespace quarnel {
 namespace {
 
-constexpr std::size_t LineLimit = 45;
 constexpr std::string_view ThirteenSpaces = "             ";
+// Beside a long name, the first line keeps room for this much description.
+constexpr std::size_t DescriptionBesideLongName = 33;
 
 }  // namespace
 
-// Adding the words of the text one by one to a line of at most 45
+// Adding the words of the text one by one to a line of at most Limit
 // characters (the space after a word counted) stops at the last space within
-// the first 45 characters, so the line ends right there.
-std::size_t NextBodyLength(std::string_view Tail) {
-  if (Tail.size() <= LineLimit) return Tail.size();
+// the first Limit characters, so the line ends right there.
+std::size_t NextBodyLength(std::string_view Tail, std::size_t Limit) {
+  if (Tail.size() <= Limit) return Tail.size();
   const std::size_t FirstSpace = Tail.find(' ');
   if (FirstSpace == std::string_view::npos) return Tail.size();
-  if (FirstSpace >= LineLimit) return LineLimit;
-  return Tail.rfind(' ', LineLimit - 1) + 1;
+  if (FirstSpace >= Limit) return Limit;
+  return Tail.rfind(' ', Limit - 1) + 1;
 }
 
 void ListingWriter::WriteLine(std::string_view Indent, std::string_view Body) {
@@ -39,13 +42,37 @@ void ListingWriter::WriteTextLine() {
 
 void ListingWriter::WriteListingEntry(std::string_view Line) {
   ContinuationIndent = {};
-  std::string_view Tail = Line;
+  WriteWrapped(Line, ListingLineLimit);
+}
+
+void ListingWriter::WriteWrapped(std::string_view Text, std::size_t FirstLimit) {
+  std::size_t Limit = FirstLimit;
   do {
-    const std::size_t Length = NextBodyLength(Tail);
-    PendingText = Tail.substr(0, Length);
-    Tail.remove_prefix(Length);
+    const std::size_t Length = NextBodyLength(Text, Limit);
+    PendingText = Text.substr(0, Length);
+    Text.remove_prefix(Length);
     WriteTextLine();
-  } while (!Tail.empty());
+    Limit = ListingLineLimit;
+  } while (!Text.empty());
+}
+
+void ListingWriter::WriteLongNameEntry(std::string_view Name, std::string_view Description) {
+  if (Description.empty()) {
+    WriteLine({}, Name);
+    return;
+  }
+  const std::size_t FirstBreak = std::min(Description.find('\n'), Description.size());
+  EntryText_.assign(Name);
+  (EntryText_ += ' ') += Description.substr(0, FirstBreak);
+  ContinuationIndent = {};
+  WriteWrapped(EntryText_, std::max(ListingLineLimit, Name.size() + DescriptionBesideLongName));
+  Description.remove_prefix(FirstBreak);
+  while (!Description.empty()) {
+    Description.remove_prefix(1);  // the LF
+    const std::size_t Break = std::min(Description.find('\n'), Description.size());
+    WriteWrapped(Description.substr(0, Break), ListingLineLimit);
+    Description.remove_prefix(Break);
+  }
 }
 
 }  // namespace quarnel

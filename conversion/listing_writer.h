@@ -13,11 +13,14 @@
 
 namespace quarnel {
 
+// The width of a listing line's body.
+inline constexpr std::size_t ListingLineLimit = 45;
+
 // The length of the next listing line's body taken from the front of Tail,
-// the text not yet placed: up to the last space within the first 45
-// characters, 45 when the first word is longer, the whole Tail when it fits
-// or has no space left (its last word, written whole however long).
-std::size_t NextBodyLength(std::string_view Tail);
+// the text not yet placed: up to the last space within the first Limit
+// characters, Limit when the first word is longer, the whole Tail when it
+// fits or has no space left (its last word, written whole however long).
+std::size_t NextBodyLength(std::string_view Tail, std::size_t Limit = ListingLineLimit);
 
 // Writes the listing to FILES.BBS and counts its lines.
 class ListingWriter {
@@ -29,6 +32,12 @@ class ListingWriter {
   // Writes Line, a name and its description, wrapped onto as many lines as
   // it takes. A line too long for its indent raises 5 before it is written.
   void WriteListingEntry(std::string_view Line);
+  // The entry of a long name: Name alone when Description is empty, else
+  // Name, a space and the description's first line, wrapped with room for
+  // max(45, Name + 33) characters on the first line; each further line of
+  // the description (they are parted by LFs) starts a continuation line of
+  // its own and is wrapped at 45.
+  void WriteLongNameEntry(std::string_view Name, std::string_view Description);
 
   std::uint64_t RecordsWritten() const { return RecordsWritten_; }
 
@@ -37,6 +46,8 @@ class ListingWriter {
   // is empty; then empties PendingText and sets the indent of a continuation.
   void WriteTextLine();
   void WriteLine(std::string_view Indent, std::string_view Body);
+  // Writes Text wrapped, its first line at most FirstLimit characters.
+  void WriteWrapped(std::string_view Text, std::size_t FirstLimit);
 
   // The body of the next listing line: a part of the line being written.
   std::string_view PendingText;
@@ -45,6 +56,7 @@ class ListingWriter {
 
   OutputFile& FilesBbs_;
   std::uint64_t RecordsWritten_ = 0;
+  std::string EntryText_;
 };
 
 }  // namespace quarnel

@@ -22,7 +22,7 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   const std::unique_ptr<RealServices> Real = OpenRealServices(ArgumentCount, Arguments);
   Console TextConsole(Real->Screen());
   ConversionRun Run(Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(),
-                             Real->Breaks(), TextConsole});
+                             Real->Breaks(), TextConsole, Real->LongNames()});
   return Run.Run();
 }
 

@@ -14,6 +14,7 @@
 #include "system/fake_file_system.h"
 #include "system/fake_interrupts.h"
 #include "system/fake_keyboard.h"
+#include "system/fake_long_name_lookup.h"
 #include "system/fake_process.h"
 #include "system/fake_speaker.h"
 
@@ -41,7 +42,8 @@ struct RunFixture {
   FakeInterrupts Breaks;
   FakeDisplay Display;
   Console Screen{Display};
-  ConversionRun Run{Services{Time, Keys, Sound, Files, Host, Breaks, Screen}};
+  FakeLongNameLookup LongNames;
+  ConversionRun Run{Services{Time, Keys, Sound, Files, Host, Breaks, Screen, LongNames}};
 };
 
 // Lines of a text file, each followed by CR LF.

@@ -8,6 +8,7 @@
 #include "system/file_system.h"
 #include "system/interrupts.h"
 #include "system/keyboard.h"
+#include "system/long_name_lookup.h"
 #include "system/process.h"
 #include "system/speaker.h"
 
@@ -23,6 +24,7 @@ struct Services {
   Process& Host;
   Interrupts& Breaks;
   Console& Screen;
+  LongNameLookup& LongNames;
 };
 
 }  // namespace quarnel

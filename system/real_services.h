@@ -10,6 +10,7 @@
 #include "system/file_system.h"
 #include "system/interrupts.h"
 #include "system/keyboard.h"
+#include "system/long_name_lookup.h"
 #include "system/process.h"
 #include "system/speaker.h"
 
@@ -18,8 +19,8 @@ namespace quarnel {
 // The real platform services of one run in the current directory, as the
 // platform the program was built for gives them: a screen, or the transcript
 // when standard output is redirected; the keyboard, or standard input's
-// bytes when it is redirected; the speaker, the clock, the files and the
-// process. Destroying them gives the screen and keyboard back as they were.
+// bytes when it is redirected; the speaker, the clock, the files, the
+// long-name lookup and the process. Destroying them gives the screen and keyboard back as they were.
 class RealServices {
  public:
   virtual ~RealServices() = default;
@@ -31,6 +32,7 @@ class RealServices {
   virtual FileSystem& Files() = 0;
   virtual Process& Host() = 0;
   virtual Interrupts& Breaks() = 0;
+  virtual LongNameLookup& LongNames() = 0;
 };
 
 // Opens the services; the arguments are main's.

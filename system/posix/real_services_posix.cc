@@ -6,6 +6,7 @@
 #include "system/output_buffer.h"
 #include "system/posix/null_device.h"
 #include "system/posix/real_file_system.h"
+#include "system/posix/real_long_name_lookup.h"
 #include "system/posix/terminal_display.h"
 #include "system/posix/terminal_keyboard.h"
 #include "system/posix/terminal_session.h"
@@ -60,6 +61,7 @@ class PosixServices : public RealServices {
   FileSystem& Files() override { return Files_; }
   Process& Host() override { return Host_; }
   Interrupts& Breaks() override { return Breaks_; }
+  LongNameLookup& LongNames() override { return LongNames_; }
 
  private:
   OutputBuffer StandardOutput_;
@@ -72,6 +74,7 @@ class PosixServices : public RealServices {
   TimedSpeaker Sound_;
   RealClock Time_;
   RealFileSystem Files_;
+  RealLongNameLookup LongNames_{"."};
   RealProcess Host_;
 };
 

@@ -19,6 +19,7 @@
 #include "system/windows/console_display.h"
 #include "system/windows/console_keyboard.h"
 #include "system/windows/windows_file_system.h"
+#include "system/windows/windows_long_name_lookup.h"
 
 namespace quarnel {
 namespace {
@@ -51,6 +52,7 @@ class WindowsServices : public RealServices {
   FileSystem& Files() override { return Files_; }
   Process& Host() override { return Host_; }
   Interrupts& Breaks() override { return Breaks_; }
+  LongNameLookup& LongNames() override { return LongNames_; }
 
  private:
   // Silent, though timed, when standard output is redirected.

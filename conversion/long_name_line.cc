@@ -1,0 +1,93 @@
+#include "conversion/long_name_line.h"
+
+#include <algorithm>
+
+namespace quarnel {
+namespace {
+
+constexpr std::string_view Blanks = " \t";
+constexpr char CtrlD = 0x04;
+constexpr char LineBreak = '\n';
+
+// After the Ctrl-D that ends a description: the mark of a description of
+// many lines, as written in the list's code page or after a conversion to
+// UTF-8 (the replacement character).
+bool MarksManyLines(std::string_view AfterCtrlD) {
+  return AfterCtrlD.starts_with('\xC2') || AfterCtrlD.starts_with("\xEF\xBF\xBD");
+}
+
+}  // namespace
+
+void LongNameLine::TakeApart(std::string_view Line) {
+  Name_ = {};
+  Description_.clear();
+  if (Line.empty() || Line == " ") {
+    What_ = Kind::Skipped;
+    return;
+  }
+  std::string_view Rest;
+  if (Line.front() == ' ' || Line.front() == '\t' || !TakeName(Line, Rest)) {
+    What_ = Kind::Invalid;
+    return;
+  }
+  if (Name_.find(' ') != std::string_view::npos) {
+    What_ = Kind::SpaceInName;
+    return;
+  }
+  What_ = Kind::Named;
+  TakeDescription(Rest);
+}
+
+bool LongNameLine::TakeName(std::string_view Line, std::string_view& Rest) {
+  if (Line.front() != '"') {
+    const std::size_t End = std::min(Line.find_first_of(Blanks), Line.size());
+    Name_ = Line.substr(0, End);
+    Rest = Line.substr(End);
+    return true;
+  }
+  const std::size_t Closing = Line.find('"', 1);
+  if (Closing == std::string_view::npos) return false;
+  Name_ = Line.substr(1, Closing - 1);
+  Rest = Line.substr(Closing + 1);
+  return Rest.empty() || Blanks.find(Rest.front()) != std::string_view::npos;
+}
+
+void LongNameLine::TakeDescription(std::string_view Rest) {
+  Rest.remove_prefix(std::min(Rest.find_first_not_of(Blanks), Rest.size()));
+  const std::size_t End = std::min(Rest.find(CtrlD), Rest.size());
+  const std::string_view Text = Rest.substr(0, End);
+  if (End == Rest.size() || !MarksManyLines(Rest.substr(End + 1))) {
+    AddDescriptionLine(Text);
+    return;
+  }
+  // \n breaks the line and \\ is one backslash; any other backslash stays.
+  Unescaped_.clear();
+  for (std::size_t At = 0; At < Text.size(); ++At) {
+    const bool Escape = Text[At] == '\\' && At + 1 < Text.size();
+    if (Escape && Text[At + 1] == 'n') {
+      Unescaped_ += LineBreak;
+      ++At;
+    } else if (Escape && Text[At + 1] == '\\') {
+      Unescaped_ += '\\';
+      ++At;
+    } else {
+      Unescaped_ += Text[At];
+    }
+  }
+  std::string_view Lines = Unescaped_;
+  while (true) {
+    const std::size_t Break = std::min(Lines.find(LineBreak), Lines.size());
+    AddDescriptionLine(Lines.substr(0, Break));
+    if (Break == Lines.size()) break;
+    Lines.remove_prefix(Break + 1);
+  }
+}
+
+void LongNameLine::AddDescriptionLine(std::string_view Line) {
+  const std::size_t Last = Line.find_last_not_of(Blanks);
+  if (Last == std::string_view::npos) return;
+  if (!Description_.empty()) Description_ += LineBreak;
+  Description_ += Line.substr(0, Last + 1);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,64 @@
+#include "conversion/long_name_path.h"
+
+#include <algorithm>
+
+namespace quarnel {
+namespace {
+
+constexpr std::string_view Separators = "/\\";
+
+bool IsSeparator(char Byte) { return Byte == '/' || Byte == '\\'; }
+
+bool IsCleanPart(std::string_view Part) { return !Part.empty() && Part != "." && Part != ".."; }
+
+// Calls Each with every part of Name between separators, empty ones too.
+template <typename EachPart>
+void ForEachPart(std::string_view Name, EachPart&& Each) {
+  while (true) {
+    const std::size_t End = std::min(Name.find_first_of(Separators), Name.size());
+    Each(Name.substr(0, End));
+    if (End == Name.size()) return;
+    Name.remove_prefix(End + 1);
+  }
+}
+
+}  // namespace
+
+bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts) {
+  Parts.clear();
+  if (Name.empty() || IsSeparator(Name.front())) return false;
+  if (Name.size() >= 2 && Name[1] == ':') return false;
+  if (std::any_of(Name.begin(), Name.end(),
+                  [](char Byte) { return static_cast<unsigned char>(Byte) < 32; }))
+    return false;
+  bool Climbs = false;
+  ForEachPart(Name, [&Parts, &Climbs](std::string_view Part) {
+    if (Part.empty() || Part == ".") return;
+    if (Part != "..") {
+      Parts.push_back(Part);
+    } else if (Parts.empty()) {
+      Climbs = true;
+    } else {
+      Parts.pop_back();
+    }
+  });
+  return !Climbs && !Parts.empty();
+}
+
+void SpeltLongName(std::string_view Name, const std::vector<std::string>& Spelling,
+                   std::string& Into) {
+  Into.clear();
+  bool Clean = true;
+  ForEachPart(Name, [&Clean](std::string_view Part) { Clean = Clean && IsCleanPart(Part); });
+  // A clean name has one separator between each two of its parts.
+  auto Separator = Name.begin();
+  for (const std::string& Part : Spelling) {
+    if (&Part != Spelling.data()) {
+      Separator = std::find_if(Separator, Name.end(), IsSeparator);
+      Into += Clean && Separator != Name.end() ? *Separator++ : '/';
+    }
+    Into += Part;
+  }
+}
+
+}  // namespace quarnel

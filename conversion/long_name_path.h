@@ -1,0 +1,29 @@
+#ifndef QUARNEL_CONVERSION_LONG_NAME_PATH_H
+#define QUARNEL_CONVERSION_LONG_NAME_PATH_H
+
+// A long name as a path beneath the area: its parts resolved, and the name
+// the listing gives it once the directories have spelt them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// The parts of Name beneath the area: / and \ both part it, empty and "."
+// parts are left out and ".." takes back the part before it. False, Parts
+// then undefined, for a name that cannot name a file beneath the area: empty,
+// holding a byte below 32, beginning with / or \, with a colon second (a
+// drive), climbing above the area, or naming the area itself. Parts view Name.
+bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts);
+
+// The name the listing gives a file that Name found, Spelling holding each
+// resolved part as its directory spells it: Name with each part so spelt and
+// its separators kept, or, when Name has empty, "." or ".." parts, the
+// spelt parts joined by /.
+void SpeltLongName(std::string_view Name, const std::vector<std::string>& Spelling,
+                   std::string& Into);
+
+}  // namespace quarnel
+
+#endif

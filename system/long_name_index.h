@@ -1,0 +1,86 @@
+#ifndef QUARNEL_SYSTEM_LONG_NAME_INDEX_H
+#define QUARNEL_SYSTEM_LONG_NAME_INDEX_H
+
+// The long-name index: a directory's names, and which of them a part of a
+// long name matches.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// The names of one directory, in bytes (char) or UTF-16 (wchar_t on
+// Windows). A part matches the name of exactly its spelling, else the first
+// in code-unit order of the names that equal it with the ASCII letters
+// compared without case. The names are kept once, sorted by their folded
+// form and then by themselves, so a search takes O(log n) comparisons
+// whatever the names, and the matches of a part lie side by side with the
+// first in order first.
+template <typename Char>
+class LongNameIndex {
+ public:
+  using View = std::basic_string_view<Char>;
+
+  LongNameIndex() = default;
+  explicit LongNameIndex(const std::vector<std::basic_string<Char>>& Names) {
+    for (const auto& Name : Names) Add(Name);
+    Sort();
+  }
+
+  // Adds a name; Sort makes it count.
+  void Add(View Name) {
+    Entries_.push_back({static_cast<std::uint32_t>(Text_.size()), static_cast<std::uint32_t>(Name.size())});
+    Text_.append(Name);
+    Folded_.append(Name);
+    std::transform(Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Folded_.end(),
+                   Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Fold);
+  }
+  void Sort() {
+    std::sort(Entries_.begin(), Entries_.end(), [this](const Entry& Left, const Entry& Right) {
+      const int Order = FoldedOf(Left).compare(FoldedOf(Right));
+      return Order != 0 ? Order < 0 : NameOf(Left) < NameOf(Right);
+    });
+  }
+
+  // The name Part matches; empty when none does.
+  View Match(View Part) const {
+    std::basic_string<Char> Wanted(Part);
+    std::transform(Wanted.begin(), Wanted.end(), Wanted.begin(), Fold);
+    auto At = std::lower_bound(Entries_.begin(), Entries_.end(), View(Wanted),
+                               [this](const Entry& Each, View Key) { return FoldedOf(Each) < Key; });
+    View First;
+    for (; At != Entries_.end() && FoldedOf(*At) == View(Wanted); ++At) {
+      if (NameOf(*At) == Part) return NameOf(*At);
+      if (First.empty()) First = NameOf(*At);
+    }
+    return First;
+  }
+
+  std::size_t Size() const { return Entries_.size(); }
+
+  // ASCII letters in lower case, every other code unit as it is.
+  static Char Fold(Char Unit) {
+    return Unit >= Char('A') && Unit <= Char('Z') ? static_cast<Char>(Unit - Char('A') + Char('a'))
+                                                  : Unit;
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t Offset;
+    std::uint32_t Length;
+  };
+  View NameOf(const Entry& Each) const { return View(Text_).substr(Each.Offset, Each.Length); }
+  View FoldedOf(const Entry& Each) const { return View(Folded_).substr(Each.Offset, Each.Length); }
+
+  std::basic_string<Char> Text_;
+  std::basic_string<Char> Folded_;
+  std::vector<Entry> Entries_;
+};
+
+}  // namespace quarnel
+
+#endif
