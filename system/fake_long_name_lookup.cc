@@ -25,11 +25,11 @@ bool FakeLongNameLookup::FindFile(std::span<const std::string_view> Parts,
   std::string Directory;  // "" for the area, else "Sub/" and so on
   for (std::size_t Index = 0; Index < Parts.size(); ++Index) {
     LongNameIndex<char> Listing;
-    for (const auto& [Path, What] : Entries_) {
-      const std::string_view Name = std::string_view(Path).substr(Directory.size());
-      if (Path.starts_with(Directory) && Path.size() > Directory.size() &&
-          Name.find('/') == std::string_view::npos)
-        Listing.Add(Name);
+    for (const auto& Entry : Entries_) {
+      const std::string_view Path = Entry.first;
+      if (!Path.starts_with(Directory) || Path.size() == Directory.size()) continue;
+      const std::string_view Name = Path.substr(Directory.size());
+      if (Name.find('/') == std::string_view::npos) Listing.Add(Name);
     }
     Listing.Sort();
     const std::string_view Matched = Listing.Match(Parts[Index]);
