@@ -15,9 +15,10 @@ namespace quarnel {
 namespace {
 
 std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk,
-                                 std::size_t BufferSize) {
+                                 std::size_t BufferSize, bool TodaysLineEnds = false) {
   FakeInputFile File(Bytes, Chunk);
   LineReader Reader(File, BufferSize);
+  if (TodaysLineEnds) Reader.ReadTodaysLineEnds();
   std::vector<std::string> Lines;
   std::string Line;
   while (!Reader.AtEnd()) {
@@ -63,6 +64,33 @@ TEST(LineReader, SplitsLinesByTheirEnds) {
             << testing::PrintToString(Case.Bytes) << " chunk " << Chunk << " buffer " << BufferSize;
 }
 
+TEST(LineReader, WithTodaysLineEndsEndsALineAtEveryBreakAndSkipsTheMark) {
+  const struct {
+    std::string Bytes;
+    std::vector<std::string> Lines;
+  } Cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"a\r\0\nb"s, {"a", "b"}},
+      {"a\n\n", {"a", ""}},
+      {"\xEF\xBB\xBF" "a\r\n", {"a"}},
+      {"\xEF\0\xBB\xBF" "a"s, {"a"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\x1A" "a", {}},
+      {"\xEF\xBB" "a\n", {"\xEF\xBB" "a"}},
+      {"\xEF\xBB\x1A" "a", {"\xEF\xBB"}},
+      {"\xEF\n", {"\xEF"}},
+      {"a\xEF\xBB\xBF\n", {"a\xEF\xBB\xBF"}},
+      {"x\n\xEF\xBB\xBF" "b", {"x", "\xEF\xBB\xBF" "b"}},
+  };
+  for (const auto& Case : Cases)
+    for (std::size_t Chunk : {1u, 2u, 1000u})
+      for (std::size_t BufferSize : {1u, 2u, 64u * 1024u})
+        EXPECT_EQ(ReadAll(Case.Bytes, Chunk, BufferSize, true), Case.Lines)
+            << testing::PrintToString(Case.Bytes) << " chunk " << Chunk << " buffer " << BufferSize;
+}
+
 // Runs of plain text of any length between bytes that matter or nearly do,
 // so that the special bytes fall at every place of a word of eight.
 TEST(LineReader, AgreesWithTheLiteralReadingOnRandomFiles) {
@@ -77,12 +105,19 @@ TEST(LineReader, AgreesWithTheLiteralReadingOnRandomFiles) {
       File.append(Random() % 20, 'x');
       File += Bytes[Random() % Bytes.size()];
     }
+    if (Random() % 4 == 0) File.insert(0, "\xEF\xBB\xBF", 1 + Random() % 3);
     std::vector<std::string> Expected;
     for (const reference::Line& Line : reference::Lines(File)) Expected.push_back(Line.Text);
+    std::vector<std::string> ExpectedToday;
+    for (const reference::Line& Line : reference::TodaysLines(File))
+      ExpectedToday.push_back(Line.Text);
     for (std::size_t Chunk : {1u, 7u, 1000u})
-      for (std::size_t BufferSize : {3u, 16u, 64u * 1024u})
+      for (std::size_t BufferSize : {3u, 16u, 64u * 1024u}) {
         ASSERT_EQ(ReadAll(File, Chunk, BufferSize), Expected)
             << testing::PrintToString(File) << " chunk " << Chunk << " buffer " << BufferSize;
+        ASSERT_EQ(ReadAll(File, Chunk, BufferSize, true), ExpectedToday)
+            << testing::PrintToString(File) << " chunk " << Chunk << " buffer " << BufferSize;
+      }
   }
 }
 

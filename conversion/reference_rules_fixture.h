@@ -5,6 +5,7 @@
 // one word at a time, for tests and fuzz targets to hold the program
 // against. Nothing here is used by the program itself.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,35 @@ inline std::vector<Line> Lines(std::string_view File) {
     }
     Read.push_back(Next);
     if (Next.TooLong) break;
+  }
+  return Read;
+}
+
+// Today's line ends: CR LF, CR alone and LF alone each end a line (NULs
+// between CR and LF dropped, as everywhere); a byte order mark that the
+// file begins with, NULs between its bytes dropped, is no part of the first
+// line; NULs are dropped and the first Ctrl-Z ends the file.
+inline std::vector<Line> TodaysLines(std::string_view File) {
+  File = File.substr(0, File.find('\x1A'));
+  std::string Bytes;
+  for (char Byte : File)
+    if (Byte != '\0') Bytes += Byte;
+  std::string_view Rest = Bytes;
+  if (Rest.starts_with("\xEF\xBB\xBF")) Rest.remove_prefix(3);
+  std::vector<Line> Read;
+  while (!Rest.empty()) {
+    const std::size_t End = std::min(Rest.find_first_of("\r\n"), Rest.size());
+    Line Next;
+    Next.Text = Rest.substr(0, std::min(End, LongestLine));
+    Next.TooLong = End > LongestLine;
+    Read.push_back(Next);
+    if (Next.TooLong) break;
+    Rest.remove_prefix(End);
+    if (Rest.starts_with("\r\n")) {
+      Rest.remove_prefix(2);
+    } else if (!Rest.empty()) {
+      Rest.remove_prefix(1);
+    }
   }
   return Read;
 }

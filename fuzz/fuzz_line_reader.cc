@@ -1,5 +1,6 @@
 // The line reader against a byte-at-a-time reading of its rules, over reads
-// of every size and buffers of every size.
+// of every size and buffers of every size, with the default line ends and
+// with today's.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FuzzInput Input(Data, Size);
   const std::uint8_t BufferChoice = Input.Byte();
   const std::uint8_t ChunkChoice = Input.Byte();
+  const bool TodaysLineEnds = (BufferChoice & 1) != 0;
   const std::size_t BufferSize = BufferChoice >= 200 ? 64 * 1024 : 1u + BufferChoice % 32;
   const std::size_t Chunk = ChunkChoice >= 200 ? SIZE_MAX : 1u + ChunkChoice % 16;
   const std::string File = Expand(Input.Rest(), 36000);
 
-  const std::vector<reference::Line> Expected = reference::Lines(File);
+  const std::vector<reference::Line> Expected =
+      TodaysLineEnds ? reference::TodaysLines(File) : reference::Lines(File);
   FakeInputFile Source(File, Chunk);
   LineReader Reader(Source, BufferSize);
+  if (TodaysLineEnds) Reader.ReadTodaysLineEnds();
   std::string Line = "left over";
   for (const reference::Line& Want : Expected) {
     Require(!Reader.AtEnd(), "a line is left");

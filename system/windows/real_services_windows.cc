@@ -70,6 +70,7 @@ class WindowsServices : public RealServices {
   TimedSpeaker Sound_;
   RealClock Time_;
   WindowsFileSystem Files_;
+  WindowsLongNameLookup LongNames_{".", GetOEMCP(), GetACP()};
   RealProcess Host_;
   RealInterrupts Breaks_;
 };
