@@ -1,0 +1,50 @@
+#include "system/long_name_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quarnel {
+namespace {
+
+TEST(LongNameIndex, MatchesTheExactSpellingElseTheFirstInByteOrderIgnoringAsciiCase) {
+  const LongNameIndex<char> Index(std::vector<std::string>{
+      "readme.TXT", "ReadMe.txt", "README.TXT", "notes", "Notes", "NOTES.", "caf\xC3\xA9.txt",
+      "CAF\xC3\xA9.TXT", "a.b", "A.BB", "LONGFILENAME.HTML", "x"});
+  const struct {
+    const char* Part;
+    const char* Matched;
+  } Cases[] = {
+      {"README.TXT", "README.TXT"},        // exact, though others fold alike
+      {"readme.TXT", "readme.TXT"},        // exact
+      {"readme.txt", "README.TXT"},        // no exact one: the first in byte order
+      {"rEADME.txt", "README.TXT"},
+      {"NOTES", "Notes"},                  // 'N','o' before 'n','o'
+      {"notes.", "NOTES."},
+      {"café.txt", "caf\xC3\xA9.txt"},     // exact, bytes above 127 as they are
+      {"Caf\xC3\xA9.txt", "CAF\xC3\xA9.TXT"},
+      {"CAF\xC3\x89.TXT", ""},             // only ASCII letters fold
+      {"A.B", "a.b"},
+      {"a.bb", "A.BB"},
+      {"a.bbb", ""},                       // no 8.3 form: nothing cut
+      {"LongFileName.html", "LONGFILENAME.HTML"},
+      {"LONGFILE.HTM", ""},
+      {"X", "x"},
+      {"y", ""},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Index.Match(Case.Part), Case.Matched) << Case.Part;
+}
+
+TEST(LongNameIndex, WideNamesMatchByTheSameRule) {
+  const LongNameIndex<wchar_t> Index(
+      std::vector<std::wstring>{L"\u0420\u0430\u0431\u043E\u0442\u0430.odt", L"Read.Me", L"READ.ME"});
+  EXPECT_EQ(Index.Match(L"read.me"), L"READ.ME");
+  EXPECT_EQ(Index.Match(L"Read.Me"), L"Read.Me");
+  EXPECT_EQ(Index.Match(L"\u0420\u0430\u0431\u043E\u0442\u0430.ODT"),
+            L"\u0420\u0430\u0431\u043E\u0442\u0430.odt");
+  EXPECT_EQ(Index.Match(L"\u0440\u0430\u0431\u043E\u0442\u0430.odt"), L"");
+}
+
+}  // namespace
+}  // namespace quarnel
