@@ -166,5 +166,29 @@ TEST(QuarnelBinary, HelpAndVersionAreAnsweredWithoutTouchingTheArea) {
   }
 }
 
+TEST(QuarnelBinary, TheLongNameModeListsTodaysListsAsTheAreaSpellsThem) {
+  TemporaryArea Area;
+  fs::create_directory(Area / "Docs");
+  Area.Write("DESCRIPT.ION",
+             "\xEF\xBB\xBF\"Common.WindowList.lua\" Window list\n"
+             "docs\\guide.HTML The guide\\nof the area\x04\xC2\n"
+             "LICENSE.html\tThe licence\n"
+             "\"Read Me.txt\" x\n"
+             "../outside.txt\n"
+             "gone.txt\n");
+  Area.Write("Common.WindowList.lua", "");
+  Area.Write("Docs/Guide.html", "");
+  Area.Write("LICENSE.html", "");
+  const BinaryResult Result = RunQuarnel(Area.Path(), {"/LFN", "/Q"});
+  EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+  EXPECT_EQ(Area.Read("FILES.BBS"),
+            "Common.WindowList.lua Window list\r\nDocs\\Guide.html The guide\r\n"
+            "             of the area\r\nLICENSE.html The licence\r\n");
+  EXPECT_EQ(Area.Read("FILESBBS.ERR"),
+            "\"Read Me.txt\" has a space in its name\r\n../outside.txt\r\n^ invalid data\r\n"
+            "gone.txt not found\r\n");
+  EXPECT_TRUE(Has(Result.StandardOutput, "Docs\\Guide.html Validated.\n"));
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -1,0 +1,99 @@
+#include "system/posix/real_long_name_lookup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quarnel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An area of its own for each test, with a file outside it, removed afterwards.
+class RealLongNameLookupTest : public ::testing::TestWithParam<BeneathOpener::Method> {
+ protected:
+  void SetUp() override {
+    std::string Template = (fs::temp_directory_path() / "quarnel-lfn-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    Base_ = Template;
+    fs::create_directories(Base_ / "area");
+    Touch("../outside.txt");
+  }
+  void TearDown() override { fs::remove_all(Base_); }
+
+  fs::path Area() const { return Base_ / "area"; }
+  void Touch(const std::string& Name) const {
+    fs::create_directories((Area() / Name).parent_path());
+    std::ofstream(Area() / Name) << "x";
+  }
+  // The spelling found, joined by /; "-" when nothing is.
+  std::string Find(RealLongNameLookup& Lookup, const std::vector<std::string_view>& Parts) const {
+    std::vector<std::string> Spelling;
+    if (!Lookup.FindFile(Parts, Spelling)) return "-";
+    std::string Joined;
+    for (const std::string& Part : Spelling) (Joined += Joined.empty() ? "" : "/") += Part;
+    return Joined;
+  }
+
+  fs::path Base_;
+};
+
+TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
+  for (const char* Name : {"ReadMe.txt", "readme.TXT", "Exact.txt", "Docs/Guide.html",
+                           "Docs/sub/LONGFILENAME.HTML", "docs.txt/x"})
+    Touch(Name);
+  fs::create_directories(Area() / "Folder");
+  fs::create_symlink("Docs", Area() / "inside-link");
+  fs::create_symlink("../outside.txt", Area() / "outside-link");
+  fs::create_symlink(Base_, Area() / "base-link");
+  fs::create_symlink("nowhere", Area() / "dangling");
+  ASSERT_EQ(mkfifo((Area() / "fifo").c_str(), 0644), 0);
+  RealLongNameLookup Lookup(Area().string(), GetParam());
+  const struct {
+    std::vector<std::string_view> Parts;
+    const char* Found;
+  } Cases[] = {
+      {{"Exact.txt"}, "Exact.txt"},
+      {{"exact.TXT"}, "Exact.txt"},
+      {{"README.TXT"}, "ReadMe.txt"},  // 'R','e' comes before 'r','e'
+      {{"readme.TXT"}, "readme.TXT"},  // the exact spelling first
+      {{"docs", "GUIDE.HTML"}, "Docs/Guide.html"},
+      {{"DOCS", "Sub", "LongFileName.html"}, "Docs/sub/LONGFILENAME.HTML"},
+      {{"inside-link", "guide.html"}, "inside-link/Guide.html"},
+      {{"Folder"}, "-"},                // a directory
+      {{"Exact.txt", "x"}, "-"},        // a file on the way
+      {{"outside-link"}, "-"},
+      {{"base-link", "outside.txt"}, "-"},
+      {{"dangling"}, "-"},
+      {{"fifo"}, "-"},
+      {{"missing.txt"}, "-"},
+      {{"LONGFILE.HTM"}, "-"},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(Find(Lookup, Case.Parts), Case.Found) << testing::PrintToString(Case.Parts);
+}
+
+TEST_P(RealLongNameLookupTest, ListsADirectoryOnlyWhenTheSpellingIsNotExact) {
+  Touch("a.txt");
+  Touch("Sub/B.txt");
+  RealLongNameLookup Lookup(Area().string(), GetParam());
+  EXPECT_EQ(Find(Lookup, {"a.txt"}), "a.txt");
+  EXPECT_EQ(Find(Lookup, {"Sub", "B.txt"}), "Sub/B.txt");
+  EXPECT_EQ(Lookup.DirectoryReads(), 0);
+  EXPECT_EQ(Find(Lookup, {"A.TXT"}), "a.txt");
+  EXPECT_EQ(Find(Lookup, {"sub", "b.txt"}), "Sub/B.txt");
+  EXPECT_EQ(Find(Lookup, {"a.txt"}), "a.txt");
+  EXPECT_EQ(Lookup.DirectoryReads(), 2) << "each directory listed once";
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherResolution, RealLongNameLookupTest,
+                         ::testing::Values(BeneathOpener::Method::Kernel,
+                                           BeneathOpener::Method::Walk));
+
+}  // namespace
+}  // namespace quarnel
