@@ -4,11 +4,15 @@ namespace quarnel {
 namespace {
 
 constexpr std::string_view UsageText =
-    "Usage: quarnel [/Q]\n"
+    "Usage: quarnel [/Q] [/LFN]\n"
     "Run in the directory of a file area: checks that every file that\n"
     "DESCRIPT.ION lists exists, and writes the listing FILES.BBS and the error\n"
     "list FILESBBS.ERR there, both from scratch. Anything but spaces after the\n"
     "program name, such as /Q, skips the one-minute wait for a key at the end.\n"
+    "/LFN or --long-names reads the list as today's file managers write it:\n"
+    "long and quoted names, paths beneath the area, LF line ends, a byte order\n"
+    "mark, TABs, descriptions of many lines; names match in any letter case and\n"
+    "are listed as the directory spells them.\n"
     "Alone, --help, -h or /? print this text and --version the version; then\n"
     "nothing is read or written.\n"
     "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"
