@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The long-name mode side by side with the default mode, on the same areas.
+
+For each size N it makes the benchmark's area (run_bench.py's: lower-case
+host files that DESCRIPT.ION names in upper case, about 5 % missing), then
+runs, alternating, `quarnel /Q` and `quarnel /LFN` on it, and prints the
+median time per record of each and the median of the rounds' ratios
+(long-name mode over default). Upper-case names over lower-case files take
+the mode's slower road, the listing of the directory and its index; a
+second list in each area names the files as the directory spells them, the
+common case of a list that a file manager writes, which the mode finds
+without a listing. Both lists are timed. The outputs' line counts are
+checked against the area.
+
+  compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7]
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+
+from run_bench import Tools, fitting_size, make_area, run_once, count_lines
+
+
+def lower_case_names(area):
+    """DESCRIPT.ION with each line's first word in lower case."""
+    path = os.path.join(area, "DESCRIPT.ION")
+    with open(path, "rb") as file:
+        lines = file.read().split(b"\r\n")
+    with open(path, "wb") as file:
+        for line in lines:
+            name, space, rest = line.partition(b" ")
+            file.write(name.lower() + space + rest + (b"\r\n" if line else b""))
+
+
+def measure(tools, area, rounds):
+    """Median seconds of each mode and the median ratio over the rounds."""
+    times = {"/Q": [], "/LFN": []}
+    ratios = []
+    transcript = os.path.join(area, "..", "transcript")
+    for round_number in range(rounds):
+        order = ["/Q", "/LFN"] if round_number % 2 == 0 else ["/LFN", "/Q"]
+        took = {}
+        for word in order:
+            result = run_once(tools, [tools.quarnel, word], area, transcript)
+            if result.code != 0:
+                sys.exit(f"compare_modes: quarnel {word} ended with {result.code}")
+            took[word] = result.seconds
+            times[word].append(result.seconds)
+        ratios.append(took["/LFN"] / took["/Q"])
+    return {word: statistics.median(values) for word, values in times.items()}, \
+        statistics.median(ratios)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(here, "..", "build-bench"))
+    parser.add_argument("--sizes", default="100000,1000000")
+    parser.add_argument("--rounds", type=int, default=7)
+    arguments = parser.parse_args()
+    tools = Tools(arguments.build)
+    root = tempfile.mkdtemp(prefix="quarnel-modes-")
+    try:
+        print("| N | list | default µs/record | /LFN µs/record | ratio |")
+        print("|---:|---|---:|---:|---:|")
+        for wanted in (int(size) for size in arguments.sizes.split(",")):
+            records = fitting_size(root, wanted)
+            if records == 0:
+                sys.exit(f"compare_modes: no room for {wanted} records")
+            area, counts = make_area(tools, root, f"area-{records}", records, records)
+            for label in ("upper case", "as spelt"):
+                if label == "as spelt":
+                    lower_case_names(area)
+                medians, ratio = measure(tools, area, arguments.rounds)
+                errors = count_lines(os.path.join(area, "FILESBBS.ERR"))
+                if errors != counts["missing"]:
+                    sys.exit(f"compare_modes: {errors} errors, {counts['missing']} missing")
+                print(f"| {records:,} | {label} | {medians['/Q'] / records * 1e6:.2f} | "
+                      f"{medians['/LFN'] / records * 1e6:.2f} | {ratio:.3f} |", flush=True)
+            shutil.rmtree(area)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
