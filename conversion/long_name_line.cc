@@ -5,7 +5,18 @@
 namespace quarnel {
 namespace {
 
-constexpr std::string_view Blanks = " \t";
+bool IsBlank(char Byte) { return Byte == ' ' || Byte == '\t'; }
+
+// The position of the first blank in Text, or its size when it has none.
+std::size_t FirstBlank(std::string_view Text) {
+  return static_cast<std::size_t>(std::find_if(Text.begin(), Text.end(), IsBlank) - Text.begin());
+}
+
+// The position of the first byte in Text that is no blank, or its size.
+std::size_t FirstNonBlank(std::string_view Text) {
+  return static_cast<std::size_t>(std::find_if_not(Text.begin(), Text.end(), IsBlank) -
+                                  Text.begin());
+}
 constexpr char CtrlD = 0x04;
 constexpr char LineBreak = '\n';
 
@@ -40,7 +51,7 @@ void LongNameLine::TakeApart(std::string_view Line) {
 
 bool LongNameLine::TakeName(std::string_view Line, std::string_view& Rest) {
   if (Line.front() != '"') {
-    const std::size_t End = std::min(Line.find_first_of(Blanks), Line.size());
+    const std::size_t End = FirstBlank(Line);
     Name_ = Line.substr(0, End);
     Rest = Line.substr(End);
     return true;
@@ -49,11 +60,11 @@ bool LongNameLine::TakeName(std::string_view Line, std::string_view& Rest) {
   if (Closing == std::string_view::npos) return false;
   Name_ = Line.substr(1, Closing - 1);
   Rest = Line.substr(Closing + 1);
-  return Rest.empty() || Blanks.find(Rest.front()) != std::string_view::npos;
+  return Rest.empty() || IsBlank(Rest.front());
 }
 
 void LongNameLine::TakeDescription(std::string_view Rest) {
-  Rest.remove_prefix(std::min(Rest.find_first_not_of(Blanks), Rest.size()));
+  Rest.remove_prefix(FirstNonBlank(Rest));
   const std::size_t End = std::min(Rest.find(CtrlD), Rest.size());
   const std::string_view Text = Rest.substr(0, End);
   if (End == Rest.size() || !MarksManyLines(Rest.substr(End + 1))) {
@@ -84,10 +95,10 @@ void LongNameLine::TakeDescription(std::string_view Rest) {
 }
 
 void LongNameLine::AddDescriptionLine(std::string_view Line) {
-  const std::size_t Last = Line.find_last_not_of(Blanks);
-  if (Last == std::string_view::npos) return;
+  const auto End = std::find_if_not(Line.rbegin(), Line.rend(), IsBlank).base();
+  if (End == Line.begin()) return;
   if (!Description_.empty()) Description_ += LineBreak;
-  Description_ += Line.substr(0, Last + 1);
+  Description_.append(Line.begin(), End);
 }
 
 }  // namespace quarnel

@@ -5,8 +5,6 @@
 namespace quarnel {
 namespace {
 
-constexpr std::string_view Separators = "/\\";
-
 bool IsSeparator(char Byte) { return Byte == '/' || Byte == '\\'; }
 
 bool IsCleanPart(std::string_view Part) { return !Part.empty() && Part != "." && Part != ".."; }
@@ -15,7 +13,8 @@ bool IsCleanPart(std::string_view Part) { return !Part.empty() && Part != "." &&
 template <typename EachPart>
 void ForEachPart(std::string_view Name, EachPart&& Each) {
   while (true) {
-    const std::size_t End = std::min(Name.find_first_of(Separators), Name.size());
+    const auto End =
+        static_cast<std::size_t>(std::find_if(Name.begin(), Name.end(), IsSeparator) - Name.begin());
     Each(Name.substr(0, End));
     if (End == Name.size()) return;
     Name.remove_prefix(End + 1);
@@ -47,6 +46,10 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
 
 void SpeltLongName(std::string_view Name, const std::vector<std::string>& Spelling,
                    std::string& Into) {
+  if (std::none_of(Name.begin(), Name.end(), IsSeparator)) {  // one part, spelt as found
+    Into.assign(Spelling.front());
+    return;
+  }
   Into.clear();
   bool Clean = true;
   ForEachPart(Name, [&Clean](std::string_view Part) { Clean = Clean && IsCleanPart(Part); });

@@ -33,14 +33,17 @@ class LongNameIndex {
 
   // Adds a name; Sort makes it count.
   void Add(View Name) {
-    Entries_.push_back({static_cast<std::uint32_t>(Text_.size()), static_cast<std::uint32_t>(Name.size())});
+    const auto Offset = static_cast<std::uint32_t>(Text_.size());
     Text_.append(Name);
     Folded_.append(Name);
     std::transform(Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Folded_.end(),
                    Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Fold);
+    const View Folded = View(Folded_).substr(Offset);
+    Entries_.push_back({PrefixOf(Folded), Offset, static_cast<std::uint32_t>(Name.size())});
   }
   void Sort() {
     std::sort(Entries_.begin(), Entries_.end(), [this](const Entry& Left, const Entry& Right) {
+      if (Left.Prefix != Right.Prefix) return Left.Prefix < Right.Prefix;
       const int Order = FoldedOf(Left).compare(FoldedOf(Right));
       return Order != 0 ? Order < 0 : NameOf(Left) < NameOf(Right);
     });
@@ -48,12 +51,17 @@ class LongNameIndex {
 
   // The name Part matches; empty when none does.
   View Match(View Part) const {
-    std::basic_string<Char> Wanted(Part);
-    std::transform(Wanted.begin(), Wanted.end(), Wanted.begin(), Fold);
-    auto At = std::lower_bound(Entries_.begin(), Entries_.end(), View(Wanted),
-                               [this](const Entry& Each, View Key) { return FoldedOf(Each) < Key; });
+    Wanted_.assign(Part);
+    std::transform(Wanted_.begin(), Wanted_.end(), Wanted_.begin(), Fold);
+    const View Wanted = Wanted_;
+    const Entry Key{PrefixOf(Wanted), 0, 0};
+    auto At = std::lower_bound(Entries_.begin(), Entries_.end(), Key,
+                               [this, Wanted](const Entry& Each, const Entry& Sought) {
+                                 if (Each.Prefix != Sought.Prefix) return Each.Prefix < Sought.Prefix;
+                                 return FoldedOf(Each) < Wanted;
+                               });
     View First;
-    for (; At != Entries_.end() && FoldedOf(*At) == View(Wanted); ++At) {
+    for (; At != Entries_.end() && FoldedOf(*At) == Wanted; ++At) {
       if (NameOf(*At) == Part) return NameOf(*At);
       if (First.empty()) First = NameOf(*At);
     }
@@ -70,15 +78,26 @@ class LongNameIndex {
 
  private:
   struct Entry {
+    // The first folded bytes in order, so that most comparisons are of
+    // numbers (0 for wide names).
+    std::uint64_t Prefix;
     std::uint32_t Offset;
     std::uint32_t Length;
   };
+  static std::uint64_t PrefixOf(View Folded) {
+    std::uint64_t Prefix = 0;
+    if constexpr (sizeof(Char) == 1)
+      for (std::size_t At = 0; At < 8; ++At)
+        Prefix = Prefix << 8 | (At < Folded.size() ? static_cast<unsigned char>(Folded[At]) : 0u);
+    return Prefix;
+  }
   View NameOf(const Entry& Each) const { return View(Text_).substr(Each.Offset, Each.Length); }
   View FoldedOf(const Entry& Each) const { return View(Folded_).substr(Each.Offset, Each.Length); }
 
   std::basic_string<Char> Text_;
   std::basic_string<Char> Folded_;
   std::vector<Entry> Entries_;
+  mutable std::basic_string<Char> Wanted_;  // the part being matched, folded
 };
 
 }  // namespace quarnel

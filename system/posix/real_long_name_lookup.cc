@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "system/failure.h"
@@ -71,7 +72,7 @@ bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
                                   std::vector<std::string>& Spelling) {
   Spelling.clear();
   if (RootFd_ < 0) return false;
-  if (!RootListed_) {
+  if (!SpellingDiffers_) {
     HostPath_.clear();
     for (std::string_view Part : Parts) (HostPath_ += HostPath_.empty() ? "" : "/") += Part;
     switch (OpenFile(HostPath_)) {
@@ -95,6 +96,8 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     (Prefix += Matched) += '/';
   }
   Prefix.pop_back();
+  if (!std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
+    SpellingDiffers_ = true;
   return OpenFile(Prefix) == Opened::RegularFile;
 }
 
@@ -110,7 +113,6 @@ const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPr
   std::optional<LongNameIndex<char>> Index;
   if (Fd >= 0) Index = ListingOf(Fd);
   if (Index) ++DirectoryReads_;
-  if (HostPrefix.empty()) RootListed_ = true;
   auto& Slot = Indexes_[HostPrefix] = std::move(Index);
   return Slot ? &*Slot : nullptr;
 }

@@ -22,7 +22,9 @@ namespace quarnel {
 // that spelling: the common case of a list written by a file manager, and
 // it needs no listing. Only when that finds nothing are the directories on
 // the way listed (once per run each) and matched by the long-name index;
-// once the area itself has been listed, every name goes through the index.
+// once a name has been found so under another spelling than the list's,
+// the list does not spell as the directories do, and every later name goes
+// through the index first.
 class RealLongNameLookup : public LongNameLookup {
  public:
   // HostRoot: the area, held open from here on.
@@ -50,7 +52,9 @@ class RealLongNameLookup : public LongNameLookup {
 
   int RootFd_;
   BeneathOpener Opener_;
-  bool RootListed_ = false;
+  // A name has been found under another spelling than the list's: from
+  // here on the index comes first.
+  bool SpellingDiffers_ = false;
   int DirectoryReads_ = 0;
   std::map<std::string, std::optional<LongNameIndex<char>>, std::less<>> Indexes_;
   std::string HostPath_;
