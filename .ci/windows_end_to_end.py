@@ -4,6 +4,8 @@
 1. Differential: the Windows program and the Linux program on the same
    generated areas, standard output redirected: the same FILES.BBS,
    FILESBBS.ERR, transcript (the clock's readings aside) and exit code.
+   The same in the long-name mode (/LFN) on areas of long, quoted and
+   UTF-8 names, paths, LF line ends and descriptions of many lines.
 2. Console: quarnel.exe in an 80x25 tmux window, which Wine uses as its
    console: the frame, banner, red record lines and countdown; a key ends it;
    Ctrl-C breaks the run; the exit codes; the cursor hidden and shown again.
@@ -281,10 +283,70 @@ def release_of(program):
     return line.decode().removeprefix("quarnel ").strip()
 
 
+def make_long_name_area(directory, seed):
+    """A list as today's file managers write one, UTF-8 throughout: quoted
+    and long names, names with spaces, paths into a subdirectory, TABs,
+    Ctrl-D marks of many lines, names that climb out, missing files, and
+    host names in another letter case than the list's (one spelling each,
+    as a Windows folder holds them)."""
+    rng = random.Random(seed)
+    os.makedirs(os.path.join(directory, "Docs"))
+    stems = ["Common.WindowList", "Работа с Git", "café", "LICENSE", "BUILDDOCUMENTATION",
+             "readme", ".htaccess", "dt", "Übersicht"]
+    lines = []
+    for index in range(rng.randint(5, 40)):
+        stem = rng.choice(stems)
+        name = f"{stem}{index}.{rng.choice(['lua', 'html', 'odt', 'cmd', 'txt'])}"
+        description = words(rng, rng.randint(0, 25)).replace("\x82t\x82", "été")
+        kind = rng.random()
+        host = name
+        if kind < 0.15:
+            name = "docs/" + name
+            host = "Docs/" + host
+        elif kind < 0.25:
+            host = host.upper() if rng.random() < 0.5 else host.lower()
+        if kind < 0.8 and not (kind > 0.75 and " " in name):
+            with open(os.path.join(directory, host), "wb"):
+                pass
+        shown = f'"{name}"' if " " in name or rng.random() < 0.2 else name
+        separator = rng.choice([" ", "\t", "  "])
+        if rng.random() < 0.2:
+            # The mark of many lines as a conversion to UTF-8 leaves it.
+            description = description.replace(" ", "\\n", 2) + "\x04\ufffd"
+        if kind > 0.92:
+            shown = "../" + shown
+        lines.append(f"{shown}{separator}{description}".rstrip(" \t") if description else shown)
+        if rng.random() < 0.05:
+            lines.append("")
+    ending = rng.choice(["\n", "\r\n"])
+    start = b"\xef\xbb\xbf" if rng.random() < 0.3 else b""
+    with open(os.path.join(directory, "DESCRIPT.ION"), "wb") as listing:
+        listing.write(start + ending.join(lines).encode() + ending.encode())
+
+
+def long_name_runs(linux, windows, scratch):
+    for seed in range(1, 9):
+        areas = {}
+        for side in ("linux", "windows"):
+            areas[side] = os.path.join(scratch, f"lfn-{side}-{seed}")
+            make_long_name_area(areas[side], seed)
+        linux_result = run([linux], areas["linux"], ["/LFN"], b"")
+        windows_result = run([WINE, windows], areas["windows"], ["/LFN"], b"")
+        what = f"long-name area {seed}"
+        check(linux_result[0] == windows_result[0] == 0, f"{what}: exit code",
+              f"linux {linux_result[0]}, windows {windows_result[0]}")
+        for name in ("FILES.BBS", "FILESBBS.ERR"):
+            check(linux_result[2][name] == windows_result[2][name], f"{what}: {name}",
+                  f"--- linux\n{linux_result[2][name]!r}\n--- windows\n{windows_result[2][name]!r}")
+        check(b"Validated." in windows_result[1], f"{what}: records validated")
+    print("long names: 8 areas compared")
+
+
 def main():
     linux, windows = (os.path.abspath(path) for path in sys.argv[1:3])
     with tempfile.TemporaryDirectory(prefix="quarnel-wine-") as scratch:
         differential(linux, windows, scratch)
+        long_name_runs(linux, windows, scratch)
         console_runs(windows, scratch, release_of(linux))
     if failures:
         print(f"{len(failures)} end-to-end checks failed", file=sys.stderr)
