@@ -134,7 +134,9 @@ struct MicroServices {
   Console TextConsole{Screen};
   NoLongNames LongNames;
 
-  Services Get() { return Services{Time, Keys, Sound, Files, Host, Breaks, TextConsole, LongNames}; }
+  Services Get() {
+    return Services{Time, Keys, Sound, Files, Host, Breaks, TextConsole, LongNames};
+  }
 };
 
 }  // namespace quarnel::bench

@@ -74,15 +74,30 @@ TEST(LineReader, WithTodaysLineEndsEndsALineAtEveryBreakAndSkipsTheMark) {
       {"a\n\rb", {"a", "", "b"}},
       {"a\r\0\nb"s, {"a", "b"}},
       {"a\n\n", {"a", ""}},
-      {"\xEF\xBB\xBF" "a\r\n", {"a"}},
-      {"\xEF\0\xBB\xBF" "a"s, {"a"}},
+      {"\xEF\xBB\xBF"
+       "a\r\n",
+       {"a"}},
+      {"\xEF\0\xBB\xBF"
+       "a"s,
+       {"a"}},
       {"\xEF\xBB\xBF", {}},
-      {"\xEF\xBB\xBF\x1A" "a", {}},
-      {"\xEF\xBB" "a\n", {"\xEF\xBB" "a"}},
-      {"\xEF\xBB\x1A" "a", {"\xEF\xBB"}},
+      {"\xEF\xBB\xBF\x1A"
+       "a",
+       {}},
+      {"\xEF\xBB"
+       "a\n",
+       {"\xEF\xBB"
+        "a"}},
+      {"\xEF\xBB\x1A"
+       "a",
+       {"\xEF\xBB"}},
       {"\xEF\n", {"\xEF"}},
       {"a\xEF\xBB\xBF\n", {"a\xEF\xBB\xBF"}},
-      {"x\n\xEF\xBB\xBF" "b", {"x", "\xEF\xBB\xBF" "b"}},
+      {"x\n\xEF\xBB\xBF"
+       "b",
+       {"x",
+        "\xEF\xBB\xBF"
+        "b"}},
   };
   for (const auto& Case : Cases)
     for (std::size_t Chunk : {1u, 2u, 1000u})

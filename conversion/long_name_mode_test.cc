@@ -46,7 +46,8 @@ TEST(LongNameMode, ListsEachFormOfTodaysLists) {
        "dt.cmd Runs the tests\r\nCommon.WindowList.lua\r\n",
        ""},
       {"a description of many lines, as Total Commander marks it",
-       "notes.txt First line\\nSecond: C:\\\\tools\\\\\\n\\n   \\n  indented  \\nlast\\x \x04\xC2\r\n",
+       "notes.txt First line\\nSecond: C:\\\\tools\\\\\\n\\n   \\n  indented  \\nlast\\x "
+       "\x04\xC2\r\n",
        {"notes.txt"},
        "notes.txt First line\r\n             Second: C:\\tools\\\r\n             "
        "  indented\r\n             last\\x\r\n",
@@ -71,7 +72,12 @@ TEST(LongNameMode, ListsEachFormOfTodaysLists) {
        {"one.txt", "two.txt", "three.txt"},
        "one.txt First\r\ntwo.txt Second\r\nthree.txt\r\n",
        ""},
-      {"a byte order mark", "\xEF\xBB\xBF" "first.txt x\r\n", {"first.txt"}, "first.txt x\r\n", ""},
+      {"a byte order mark",
+       "\xEF\xBB\xBF"
+       "first.txt x\r\n",
+       {"first.txt"},
+       "first.txt x\r\n",
+       ""},
       {"a TAB between name and description",
        "tab.txt\t \tAfter a TAB\t\r\n",
        {"tab.txt"},
@@ -96,7 +102,8 @@ TEST(LongNameMode, ListsEachFormOfTodaysLists) {
       {"a name of 100 characters beside a long description",
        LongName + " alpha alpha alpha alpha alpha alpha alpha alpha alpha alpha\r\n",
        {LongName},
-       LongName + " alpha alpha alpha alpha alpha \r\n             alpha alpha alpha alpha alpha\r\n",
+       LongName +
+           " alpha alpha alpha alpha alpha \r\n             alpha alpha alpha alpha alpha\r\n",
        ""},
       {"letter case ignored: the exact spelling, else the first in byte order",
        "README.TXT Read me\r\nreadme.txt Exactly\r\nnews.TXT\r\n",
@@ -153,8 +160,9 @@ TEST(LongNameMode, TurnedOnByEitherWordOfTheTailAndNothingElse) {
 TEST(LongNameMode, ShowsTheSpeltNameAndCountsAsTheDefaultModeDoes) {
   RunFixture Run;
   Run.Host.Tail = "/LFN";
-  Run.Files.AddFile("DESCRIPT.ION", "readme.TXT " + std::string(60, 'x') + " y\r\n\r\nfiles.bbs\r\n"
-                                    "gone.txt\r\n\"a b\"\r\n");
+  Run.Files.AddFile("DESCRIPT.ION", "readme.TXT " + std::string(60, 'x') +
+                                        " y\r\n\r\nfiles.bbs\r\n"
+                                        "gone.txt\r\n\"a b\"\r\n");
   Run.LongNames.AddFile("ReadMe.txt");
   EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
   EXPECT_EQ(Run.ScreenRow(6), "ReadMe.txt Validated.");

@@ -13,8 +13,8 @@ bool IsCleanPart(std::string_view Part) { return !Part.empty() && Part != "." &&
 template <typename EachPart>
 void ForEachPart(std::string_view Name, EachPart&& Each) {
   while (true) {
-    const auto End =
-        static_cast<std::size_t>(std::find_if(Name.begin(), Name.end(), IsSeparator) - Name.begin());
+    const auto End = static_cast<std::size_t>(std::find_if(Name.begin(), Name.end(), IsSeparator) -
+                                              Name.begin());
     Each(Name.substr(0, End));
     if (End == Name.size()) return;
     Name.remove_prefix(End + 1);

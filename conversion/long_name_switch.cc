@@ -8,12 +8,10 @@ namespace {
 bool IsLongNameSwitch(std::string_view Word) {
   constexpr std::string_view Short = "/LFN";
   const bool Lfn =
-      Word.size() == Short.size() && std::equal(Word.begin(), Word.end(), Short.begin(),
-                                                [](char Typed, char Upper) {
-                                                  return (Typed >= 'a' && Typed <= 'z'
-                                                              ? static_cast<char>(Typed - 32)
-                                                              : Typed) == Upper;
-                                                });
+      Word.size() == Short.size() &&
+      std::equal(Word.begin(), Word.end(), Short.begin(), [](char Typed, char Upper) {
+        return (Typed >= 'a' && Typed <= 'z' ? static_cast<char>(Typed - 32) : Typed) == Upper;
+      });
   return Lfn || Word == "--long-names";
 }
 

@@ -18,16 +18,18 @@ TEST(ListCoding, ReadsAsUtf8WithAMarkOrWhenEveryByteIsWellFormed) {
       {"plain ascii\r\n\0"s, true},
       {"\xD0\xA0\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x82\xD0\xB0.odt x\r\n", true},
       {"\xF0\x9F\x98\x80 emoji", true},
-      {"\xEF\xBB\xBF" "caf\xE9 in CP1252 after a mark", true},
-      {"caf\xE9 x", false},           // CP1252 or a lone lead byte
-      {"\x82t\x82 x", false},          // CP437
-      {"\xC0\xAF", false},             // overlong
-      {"\xE0\x80\xAF", false},         // overlong
-      {"\xED\xA0\x80", false},         // a surrogate
-      {"\xF4\x90\x80\x80", false},     // above U+10FFFF
-      {"\xC3", false},                 // left open at the end
-      {"ok\x1A\xFF\xFE", true},        // after the first Ctrl-Z: not the list
-      {"\xC3\x1A\xA9", false},         // open at the Ctrl-Z
+      {"\xEF\xBB\xBF"
+       "caf\xE9 in CP1252 after a mark",
+       true},
+      {"caf\xE9 x", false},         // CP1252 or a lone lead byte
+      {"\x82t\x82 x", false},       // CP437
+      {"\xC0\xAF", false},          // overlong
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xC3", false},              // left open at the end
+      {"ok\x1A\xFF\xFE", true},     // after the first Ctrl-Z: not the list
+      {"\xC3\x1A\xA9", false},      // open at the Ctrl-Z
       {"\xEF\xBB", false},
   };
   for (const auto& Case : Cases)

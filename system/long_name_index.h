@@ -57,7 +57,8 @@ class LongNameIndex {
     const Entry Key{PrefixOf(Wanted), 0, 0};
     auto At = std::lower_bound(Entries_.begin(), Entries_.end(), Key,
                                [this, Wanted](const Entry& Each, const Entry& Sought) {
-                                 if (Each.Prefix != Sought.Prefix) return Each.Prefix < Sought.Prefix;
+                                 if (Each.Prefix != Sought.Prefix)
+                                   return Each.Prefix < Sought.Prefix;
                                  return FoldedOf(Each) < Wanted;
                                });
     View First;

@@ -16,18 +16,18 @@ TEST(LongNameIndex, MatchesTheExactSpellingElseTheFirstInByteOrderIgnoringAsciiC
     const char* Part;
     const char* Matched;
   } Cases[] = {
-      {"README.TXT", "README.TXT"},        // exact, though others fold alike
-      {"readme.TXT", "readme.TXT"},        // exact
-      {"readme.txt", "README.TXT"},        // no exact one: the first in byte order
+      {"README.TXT", "README.TXT"},  // exact, though others fold alike
+      {"readme.TXT", "readme.TXT"},  // exact
+      {"readme.txt", "README.TXT"},  // no exact one: the first in byte order
       {"rEADME.txt", "README.TXT"},
-      {"NOTES", "Notes"},                  // 'N','o' before 'n','o'
+      {"NOTES", "Notes"},  // 'N','o' before 'n','o'
       {"notes.", "NOTES."},
-      {"café.txt", "caf\xC3\xA9.txt"},     // exact, bytes above 127 as they are
+      {"café.txt", "caf\xC3\xA9.txt"},  // exact, bytes above 127 as they are
       {"Caf\xC3\xA9.txt", "CAF\xC3\xA9.TXT"},
-      {"CAF\xC3\x89.TXT", ""},             // only ASCII letters fold
+      {"CAF\xC3\x89.TXT", ""},  // only ASCII letters fold
       {"A.B", "a.b"},
       {"a.bb", "A.BB"},
-      {"a.bbb", ""},                       // no 8.3 form: nothing cut
+      {"a.bbb", ""},  // no 8.3 form: nothing cut
       {"LongFileName.html", "LONGFILENAME.HTML"},
       {"LONGFILE.HTM", ""},
       {"X", "x"},
@@ -37,8 +37,8 @@ TEST(LongNameIndex, MatchesTheExactSpellingElseTheFirstInByteOrderIgnoringAsciiC
 }
 
 TEST(LongNameIndex, WideNamesMatchByTheSameRule) {
-  const LongNameIndex<wchar_t> Index(
-      std::vector<std::wstring>{L"\u0420\u0430\u0431\u043E\u0442\u0430.odt", L"Read.Me", L"READ.ME"});
+  const LongNameIndex<wchar_t> Index(std::vector<std::wstring>{
+      L"\u0420\u0430\u0431\u043E\u0442\u0430.odt", L"Read.Me", L"READ.ME"});
   EXPECT_EQ(Index.Match(L"read.me"), L"READ.ME");
   EXPECT_EQ(Index.Match(L"Read.Me"), L"Read.Me");
   EXPECT_EQ(Index.Match(L"\u0420\u0430\u0431\u043E\u0442\u0430.ODT"),

@@ -20,7 +20,8 @@ namespace quarnel {
 // platform the program was built for gives them: a screen, or the transcript
 // when standard output is redirected; the keyboard, or standard input's
 // bytes when it is redirected; the speaker, the clock, the files, the
-// long-name lookup and the process. Destroying them gives the screen and keyboard back as they were.
+// long-name lookup and the process. Destroying them gives the screen and keyboard back as they
+// were.
 class RealServices {
  public:
   virtual ~RealServices() = default;

@@ -104,11 +104,10 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
 const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPrefix) {
   if (auto Known = Indexes_.find(HostPrefix); Known != Indexes_.end())
     return Known->second ? &*Known->second : nullptr;
-  const int Fd =
-      HostPrefix.empty()
-          ? openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-          : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int Fd = HostPrefix.empty()
+                     ? openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0) RaiseSystemTrouble(errno);
   std::optional<LongNameIndex<char>> Index;
   if (Fd >= 0) Index = ListingOf(Fd);

@@ -65,8 +65,8 @@ TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
       {{"docs", "GUIDE.HTML"}, "Docs/Guide.html"},
       {{"DOCS", "Sub", "LongFileName.html"}, "Docs/sub/LONGFILENAME.HTML"},
       {{"inside-link", "guide.html"}, "inside-link/Guide.html"},
-      {{"Folder"}, "-"},                // a directory
-      {{"Exact.txt", "x"}, "-"},        // a file on the way
+      {{"Folder"}, "-"},          // a directory
+      {{"Exact.txt", "x"}, "-"},  // a file on the way
       {{"outside-link"}, "-"},
       {{"base-link", "outside.txt"}, "-"},
       {{"dangling"}, "-"},

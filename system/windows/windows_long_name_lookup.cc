@@ -52,8 +52,8 @@ std::optional<std::wstring> Decoded(std::string_view Bytes, unsigned CodePage) {
                                        static_cast<int>(Bytes.size()), nullptr, 0);
   if (Size <= 0) return std::nullopt;
   std::wstring Wide(static_cast<std::size_t>(Size), L'\0');
-  MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, Bytes.data(),
-                      static_cast<int>(Bytes.size()), Wide.data(), Size);
+  MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, Bytes.data(), static_cast<int>(Bytes.size()),
+                      Wide.data(), Size);
   return Wide;
 }
 
@@ -92,8 +92,8 @@ const std::vector<unsigned>& WindowsLongNameLookup::CodePages() {
   bool Read = List.Handle != INVALID_HANDLE_VALUE;
   std::vector<char> Buffer(64 * 1024);
   DWORD Got = 0;
-  while (Read && ReadFile(List.Handle, Buffer.data(), static_cast<DWORD>(Buffer.size()), &Got,
-                          nullptr) &&
+  while (Read &&
+         ReadFile(List.Handle, Buffer.data(), static_cast<DWORD>(Buffer.size()), &Got, nullptr) &&
          Got > 0)
     Coding.Add(std::string_view(Buffer.data(), Got));
   if (Read && Coding.ReadsAsUtf8()) {

@@ -60,8 +60,8 @@ class WindowsLongNameLookupTest : public ::testing::Test {
     const int Size = WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()),
                                          nullptr, 0, nullptr, nullptr);
     std::string Text(static_cast<std::size_t>(Size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()), Text.data(),
-                        Size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()), Text.data(), Size,
+                        nullptr, nullptr);
     return Text;
   }
   // The spelling found, joined by /; "-" when nothing is.
@@ -89,10 +89,13 @@ TEST_F(WindowsLongNameLookupTest, DecodesTheListByItsCodePageAndSpellsTheNameBac
     std::string Found;
   } Cases[] = {
       {"UTF-8", "caf\xC3\xA9.TXT x\n", 437, 1252, "caf\xC3\xA9.TXT", "Caf\xC3\xA9.txt"},
-      {"UTF-8 after a mark", "\xEF\xBB\xBF" "\xE9", 437, 1252, "CAF\xC3\xA9.txt", "Caf\xC3\xA9.txt"},
+      {"UTF-8 after a mark",
+       "\xEF\xBB\xBF"
+       "\xE9",
+       437, 1252, "CAF\xC3\xA9.txt", "Caf\xC3\xA9.txt"},
       {"CP437, the OEM code page", "caf\x82.txt\r\n", 437, 1252, "caf\x82.TXT", "Caf\x82.txt"},
-      {"CP1252, the ANSI code page after the OEM one", "caf\xE9.txt\r\n", 437, 1252,
-       "caf\xE9.txt", "Caf\xE9.txt"},
+      {"CP1252, the ANSI code page after the OEM one", "caf\xE9.txt\r\n", 437, 1252, "caf\xE9.txt",
+       "Caf\xE9.txt"},
       {"CP866", "\x90\xA0\xA1\xAE\xE2\xA0.odt\r\n", 866, 1251, "\x90\xA0\xA1\xAE\xE2\xA0.ODT",
        "\x90\xA0\xA1\xAE\xE2\xA0.odt"},
       {"CP1251 after CP866", "\xD0\xE0\xE1\xEE\xF2\xE0.odt\r\n", 866, 1251,
