@@ -44,16 +44,20 @@ void LineReader::SkipByteOrderMark() {
   constexpr std::string_view Mark = "\xEF\xBB\xBF";
   while (Replay_.size() < Mark.size() && Fill()) {
     const char Next = Buffer_[Position_];
-    if (Next != Nul && Next != Mark[Replay_.size()]) return;
+    if (Next != Nul && Next != Mark[Replay_.size()]) break;
     ++Position_;
+    ReplayPending_ = true;
     if (Next != Nul) Replay_ += Next;
   }
-  if (Replay_ == Mark) Replay_.clear();
+  if (Replay_ == Mark) {
+    Replay_.clear();
+    ReplayPending_ = false;
+  }
 }
 
 bool LineReader::AtEnd() {
   if (MarkPending_) SkipByteOrderMark();
-  if (!Replay_.empty()) return false;
+  if (ReplayPending_) return false;
   if (SoftEnd_ || !Fill()) return true;
   SoftEnd_ = Buffer_[Position_] == CtrlZ;
   return SoftEnd_;
@@ -91,6 +95,7 @@ void LineReader::ReadLine(std::string& Line) {
   if (MarkPending_) SkipByteOrderMark();
   Line.assign(Replay_);
   Replay_.clear();
+  ReplayPending_ = false;
   bool AfterStoredLineFeed = false;
   while (!SoftEnd_ && Fill()) {
     const char* Begin = Buffer_.data() + Position_;

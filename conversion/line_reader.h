@@ -52,7 +52,8 @@ class LineReader {
   // character of the line (CR, LF, NUL, Ctrl-Z), or Filled_ when none is.
   std::size_t NextSpecial() const;
   // Consumes the byte order mark the file begins with; bytes that began like
-  // one but were none are kept in Replay_ for the first line.
+  // one but were none are kept in Replay_ for the first line (ReplayPending_,
+  // also when they were NULs, which are dropped but still make a line).
   void SkipByteOrderMark();
 
   InputFile& File_;
@@ -65,6 +66,7 @@ class LineReader {
   bool LineFeedEnds_ = false;
   bool MarkPending_ = false;  // the byte order mark is still to be looked for
   std::string Replay_;        // the first line's first bytes, taken for a mark
+  bool ReplayPending_ = false;
 };
 
 }  // namespace quarnel

@@ -81,6 +81,9 @@ TEST(LineReader, WithTodaysLineEndsEndsALineAtEveryBreakAndSkipsTheMark) {
        "a"s,
        {"a"}},
       {"\xEF\xBB\xBF", {}},
+      {"\0"s, {""}},  // a NUL is a byte left: one empty line, as by default
+      {"\xEF\xBB\xBF\0"s, {""}},
+      {"\0\xEF"s, {"\xEF"}},
       {"\xEF\xBB\xBF\x1A"
        "a",
        {}},

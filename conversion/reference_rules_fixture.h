@@ -5,7 +5,6 @@
 // one word at a time, for tests and fuzz targets to hold the program
 // against. Nothing here is used by the program itself.
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,28 +54,37 @@ inline std::vector<Line> Lines(std::string_view File) {
 // Today's line ends: CR LF, CR alone and LF alone each end a line (NULs
 // between CR and LF dropped, as everywhere); a byte order mark that the
 // file begins with, NULs between its bytes dropped, is no part of the first
-// line; NULs are dropped and the first Ctrl-Z ends the file.
+// line; NULs are dropped, though they are bytes left to read, and the first
+// Ctrl-Z ends the file.
 inline std::vector<Line> TodaysLines(std::string_view File) {
   File = File.substr(0, File.find('\x1A'));
-  std::string Bytes;
-  for (char Byte : File)
-    if (Byte != '\0') Bytes += Byte;
-  std::string_view Rest = Bytes;
-  if (Rest.starts_with("\xEF\xBB\xBF")) Rest.remove_prefix(3);
+  constexpr std::string_view Mark = "\xEF\xBB\xBF";
+  std::size_t At = 0;
+  for (std::size_t Matched = 0, Next = 0; Next < File.size() && Matched < Mark.size(); ++Next) {
+    if (File[Next] == '\0') continue;
+    if (File[Next] != Mark[Matched]) break;
+    if (++Matched == Mark.size()) At = Next + 1;
+  }
   std::vector<Line> Read;
-  while (!Rest.empty()) {
-    const std::size_t End = std::min(Rest.find_first_of("\r\n"), Rest.size());
+  while (At < File.size()) {
     Line Next;
-    Next.Text = Rest.substr(0, std::min(End, LongestLine));
-    Next.TooLong = End > LongestLine;
+    while (At < File.size()) {
+      const char Byte = File[At++];
+      if (Byte == '\0') continue;
+      if (Byte == '\n') break;
+      if (Byte == '\r') {
+        while (At < File.size() && File[At] == '\0') ++At;
+        if (At < File.size() && File[At] == '\n') ++At;
+        break;
+      }
+      if (Next.Text.size() == LongestLine) {
+        Next.TooLong = true;
+        break;
+      }
+      Next.Text += Byte;
+    }
     Read.push_back(Next);
     if (Next.TooLong) break;
-    Rest.remove_prefix(End);
-    if (Rest.starts_with("\r\n")) {
-      Rest.remove_prefix(2);
-    } else if (!Rest.empty()) {
-      Rest.remove_prefix(1);
-    }
   }
   return Read;
 }

@@ -1,7 +1,9 @@
 // The whole run over an in-memory file area that the input describes: any
 // DESCRIPT.ION, any names in the area, a disk that may fill up and keys that
-// may come. The run ends with one of its exit codes, closes every file, and
-// the outputs hold whole lines only.
+// may come, in the default mode or the long-name mode. The run ends with one
+// of its exit codes, closes every file, and the outputs hold whole lines
+// only; in the long-name mode no name, however formed, ends it through the
+// failure screen.
 #include <string>
 
 #include "conversion/run_fixture.h"
@@ -11,11 +13,24 @@ namespace quarnel {
 namespace {
 
 // The area: up to seven names, each ended by a line feed; a name ending in
-// a backslash is a directory.
-void AddArea(FuzzInput& Input, VirtualFileSystem& Files) {
+// a backslash is a directory. In the long-name mode the names go to the
+// long-name lookup instead, parted by slashes, a slash at the end making a
+// directory.
+void AddArea(FuzzInput& Input, VirtualFileSystem& Files, FakeLongNameLookup& LongNames,
+             bool LongNameMode) {
   const int Names = Input.Byte() % 8;
   for (int I = 0; I < Names; ++I) {
     const std::string_view Name = Input.Until('\n');
+    if (LongNameMode) {
+      if (Name.empty() || Name.front() == '/' || Name.find("//") != std::string_view::npos)
+        continue;
+      if (Name.back() == '/') {
+        LongNames.AddDirectory(Name.substr(0, Name.size() - 1));
+      } else {
+        LongNames.AddFile(Name);
+      }
+      continue;
+    }
     try {
       if (!Name.empty() && Name.back() == '\\') {
         Files.AddDirectory(Name);
@@ -47,14 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   if (Choices & 4) Fixture.Keys.Keys.push_back("\r");
   if (Choices & 8) Fixture.Breaks.BreakOnCheck = Input.Byte();
-  AddArea(Input, Fixture.Files);
-  Fixture.Files.AddFile("DESCRIPT.ION", Expand(Input.Rest(), 200000));
+  const bool LongNames = Choices & 16;
+  if (LongNames) Fixture.Host.Tail = "/LFN /Q";
+  AddArea(Input, Fixture.Files, Fixture.LongNames, LongNames);
+  const std::string List = Expand(Input.Rest(), 200000);
+  Fixture.Files.AddFile("DESCRIPT.ION", List);
 
   const int Code = Fixture.RunProgram();
   Require(Code == ExitCode::Success || Code == ExitCode::ConversionFailed ||
               Code == ExitCode::Interrupted || Code == ExitCode::PlainFailureReport,
           "an exit code of the program");
   Require(Fixture.Files.OpenFileCount() == 0, "every file closed at the end");
+  // No line too long to read or to list, no full disk, no break: nothing but
+  // a name could end the run early.
+  if (LongNames && !DiskFills && !(Choices & 8) && List.size() < 32000)
+    Require(Code == ExitCode::Success, "no name ends a run in the long-name mode");
   if (!DiskFills) {
     Require(EndsWithLineEnd(Fixture.Files.Content("FILES.BBS")), "the listing holds whole lines");
     Require(EndsWithLineEnd(Fixture.Files.Content("FILESBBS.ERR")),
