@@ -9,7 +9,9 @@ median time per record of each and the median of the rounds' ratios
 the mode's slower road, the listing of the directory and its index; a
 second list in each area names the files as the directory spells them, the
 common case of a list that a file manager writes, which the mode finds
-without a listing. Both lists are timed. The outputs' line counts are
+without a listing as long as no name is missing (a missing name has the
+directory listed once, to look for the name in another letter case); a
+third list leaves the missing names out. All three lists are timed. The outputs' line counts are
 checked against the area.
 
   compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7]
@@ -34,6 +36,18 @@ def lower_case_names(area):
         for line in lines:
             name, space, rest = line.partition(b" ")
             file.write(name.lower() + space + rest + (b"\r\n" if line else b""))
+
+
+def drop_missing(area):
+    """DESCRIPT.ION without the lines whose file is missing."""
+    path = os.path.join(area, "DESCRIPT.ION")
+    with open(path, "rb") as file:
+        lines = [line for line in file.read().split(b"\r\n") if line]
+    present = set(os.listdir(area))
+    with open(path, "wb") as file:
+        for line in lines:
+            if line.partition(b" ")[0].decode() in present:
+                file.write(line + b"\r\n")
 
 
 def measure(tools, area, rounds):
@@ -72,9 +86,12 @@ def main():
             if records == 0:
                 sys.exit(f"compare_modes: no room for {wanted} records")
             area, counts = make_area(tools, root, f"area-{records}", records, records)
-            for label in ("upper case", "as spelt"):
+            for label in ("upper case", "as spelt", "as spelt, none missing"):
                 if label == "as spelt":
                     lower_case_names(area)
+                if label == "as spelt, none missing":
+                    drop_missing(area)
+                    counts["missing"] = 0
                 medians, ratio = measure(tools, area, arguments.rounds)
                 errors = count_lines(os.path.join(area, "FILESBBS.ERR"))
                 if errors != counts["missing"]:
