@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quarnel {
@@ -17,9 +19,15 @@ namespace quarnel {
 // Windows). A part matches the name of exactly its spelling, else the first
 // in code-unit order of the names that equal it with the ASCII letters
 // compared without case. The names are kept once, sorted by their folded
-// form and then by themselves, so a search takes O(log n) comparisons
-// whatever the names, and the matches of a part lie side by side with the
-// first in order first.
+// form and then by themselves, so that the matches of a part lie side by
+// side with the first in order first, and a search by halving
+// (MatchBySearch) takes O(log n) comparisons whatever the names.
+//
+// Match finds the same name faster: a table hashed with a key drawn at
+// random for each index leads to the first name of each folded form. A
+// lookup that meets more than a few occupied slots before its own, as names
+// chosen against the hash would make it, is left to the search by halving,
+// so no choice of names makes a lookup slower than that.
 template <typename Char>
 class LongNameIndex {
  public:
@@ -47,26 +55,27 @@ class LongNameIndex {
       const int Order = FoldedOf(Left).compare(FoldedOf(Right));
       return Order != 0 ? Order < 0 : NameOf(Left) < NameOf(Right);
     });
+    BuildTable();
   }
 
   // The name Part matches; empty when none does.
   View Match(View Part) const {
-    Wanted_.assign(Part);
-    std::transform(Wanted_.begin(), Wanted_.end(), Wanted_.begin(), Fold);
-    const View Wanted = Wanted_;
-    const Entry Key{PrefixOf(Wanted), 0, 0};
-    auto At = std::lower_bound(Entries_.begin(), Entries_.end(), Key,
-                               [this, Wanted](const Entry& Each, const Entry& Sought) {
-                                 if (Each.Prefix != Sought.Prefix)
-                                   return Each.Prefix < Sought.Prefix;
-                                 return FoldedOf(Each) < Wanted;
-                               });
-    View First;
-    for (; At != Entries_.end() && FoldedOf(*At) == Wanted; ++At) {
-      if (NameOf(*At) == Part) return NameOf(*At);
-      if (First.empty()) First = NameOf(*At);
+    const View Wanted = FoldedPart(Part);
+    if (Table_.empty()) return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
+    const std::uint64_t Hash = HashOf(Wanted);
+    for (std::size_t Probe = 0, Slot = Hash & (Table_.size() - 1); Probe < ProbeLimit;
+         ++Probe, Slot = (Slot + 1) & (Table_.size() - 1)) {
+      const std::uint32_t First = Table_[Slot];
+      if (First == Empty) return {};
+      if (FoldedOf(Entries_[First]) == Wanted) return MatchFrom(First, Part, Wanted);
     }
-    return First;
+    return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
+  }
+
+  // The same by the search by halving alone: the plain form of Match.
+  View MatchBySearch(View Part) const {
+    const View Wanted = FoldedPart(Part);
+    return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
   }
 
   std::size_t Size() const { return Entries_.size(); }
@@ -85,6 +94,9 @@ class LongNameIndex {
     std::uint32_t Offset;
     std::uint32_t Length;
   };
+  static constexpr std::uint32_t Empty = UINT32_MAX;
+  static constexpr std::size_t ProbeLimit = 16;
+
   static std::uint64_t PrefixOf(View Folded) {
     std::uint64_t Prefix = 0;
     if constexpr (sizeof(Char) == 1)
@@ -95,9 +107,69 @@ class LongNameIndex {
   View NameOf(const Entry& Each) const { return View(Text_).substr(Each.Offset, Each.Length); }
   View FoldedOf(const Entry& Each) const { return View(Folded_).substr(Each.Offset, Each.Length); }
 
+  View FoldedPart(View Part) const {
+    Wanted_.assign(Part);
+    std::transform(Wanted_.begin(), Wanted_.end(), Wanted_.begin(), Fold);
+    return Wanted_;
+  }
+
+  // The position of the first entry whose folded form is not before Wanted.
+  std::size_t FirstBySearch(View Wanted) const {
+    const Entry Key{PrefixOf(Wanted), 0, 0};
+    const auto At = std::lower_bound(Entries_.begin(), Entries_.end(), Key,
+                                     [this, Wanted](const Entry& Each, const Entry& Sought) {
+                                       if (Each.Prefix != Sought.Prefix)
+                                         return Each.Prefix < Sought.Prefix;
+                                       return FoldedOf(Each) < Wanted;
+                                     });
+    return static_cast<std::size_t>(At - Entries_.begin());
+  }
+
+  // From the entry at First on: the exact spelling among the names of
+  // Wanted's folded form, else the first of them.
+  View MatchFrom(std::size_t First, View Part, View Wanted) const {
+    View Found;
+    for (std::size_t At = First; At < Entries_.size() && FoldedOf(Entries_[At]) == Wanted; ++At) {
+      if (NameOf(Entries_[At]) == Part) return NameOf(Entries_[At]);
+      if (Found.empty()) Found = NameOf(Entries_[At]);
+    }
+    return Found;
+  }
+
+  std::uint64_t HashOf(View Folded) const {
+    std::uint64_t Hash = Key_;
+    for (const Char Unit : Folded) {
+      Hash = (Hash ^ static_cast<std::make_unsigned_t<Char>>(Unit)) * std::uint64_t{0x9E3779B97F4A7C15};
+      Hash ^= Hash >> 29;
+    }
+    return Hash ^ (Hash >> 32);
+  }
+
+  // One slot per folded form, leading to its first entry; a form whose
+  // slot lies too far off is left out, and its lookups search by halving.
+  void BuildTable() {
+    Table_.clear();
+    if (Entries_.size() < 16) return;
+    Key_ = std::random_device{}() | static_cast<std::uint64_t>(std::random_device{}()) << 32;
+    std::size_t Size = 32;
+    while (Size < 2 * Entries_.size()) Size *= 2;
+    Table_.assign(Size, Empty);
+    for (std::size_t At = 0; At < Entries_.size(); ++At) {
+      if (At > 0 && FoldedOf(Entries_[At]) == FoldedOf(Entries_[At - 1])) continue;
+      std::size_t Slot = HashOf(FoldedOf(Entries_[At])) & (Size - 1);
+      for (std::size_t Probe = 0; Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Size - 1)) {
+        if (Table_[Slot] != Empty) continue;
+        Table_[Slot] = static_cast<std::uint32_t>(At);
+        break;
+      }
+    }
+  }
+
   std::basic_string<Char> Text_;
   std::basic_string<Char> Folded_;
   std::vector<Entry> Entries_;
+  std::vector<std::uint32_t> Table_;
+  std::uint64_t Key_ = 0;
   mutable std::basic_string<Char> Wanted_;  // the part being matched, folded
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,28 @@ TEST(LongNameIndex, WideNamesMatchByTheSameRule) {
   EXPECT_EQ(Index.Match(L"\u0420\u0430\u0431\u043E\u0442\u0430.ODT"),
             L"\u0420\u0430\u0431\u043E\u0442\u0430.odt");
   EXPECT_EQ(Index.Match(L"\u0440\u0430\u0431\u043E\u0442\u0430.odt"), L"");
+}
+
+// The hashed lookup against the search by halving, on many names that
+// differ only in letter case, and on parts that are no name.
+TEST(LongNameIndex, TheHashedLookupFindsWhatTheSearchFinds) {
+  std::minstd_rand Random(17);
+  auto Letters = [&Random](std::size_t Count) {
+    std::string Name;
+    for (std::size_t I = 0; I < Count; ++I) {
+      const char Letter = static_cast<char>('a' + Random() % 3);
+      Name += Random() % 2 ? Letter : static_cast<char>(Letter - 32);
+    }
+    return Name;
+  };
+  std::vector<std::string> Names;
+  for (int I = 0; I < 3000; ++I) Names.push_back(Letters(1 + Random() % 6));
+  const LongNameIndex<char> Index(Names);
+  for (int I = 0; I < 20000; ++I) {
+    const std::string Part = Letters(1 + Random() % 7);
+    ASSERT_EQ(Index.Match(Part), Index.MatchBySearch(Part)) << Part;
+  }
+  for (const std::string& Name : Names) ASSERT_EQ(Index.Match(Name), Name);
 }
 
 }  // namespace

@@ -19,7 +19,18 @@ void RaiseSystemTrouble(int Error) {
   if (Error == EIO) Raise(FailureCode::DeviceIoError);
 }
 
-// The names of the directory open as Fd, which this closes.
+bool IsCapital(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
+
+bool HasCapital(std::string_view Name) { return std::any_of(Name.begin(), Name.end(), IsCapital); }
+
+std::string LowerCase(std::string_view Name) {
+  std::string Lower(Name);
+  for (char& Byte : Lower)
+    if (IsCapital(Byte)) Byte = static_cast<char>(Byte - 'A' + 'a');
+  return Lower;
+}
+
+// The names with a capital of the directory open as Fd, which this closes.
 std::optional<LongNameIndex<char>> ListingOf(int Fd) {
   DIR* Directory = fdopendir(Fd);
   if (Directory == nullptr) {
@@ -33,8 +44,9 @@ std::optional<LongNameIndex<char>> ListingOf(int Fd) {
     errno = 0;
     const dirent* Next = readdir(Directory);
     if (Next == nullptr) break;
+    // The names without a capital need no entry (see FindByIndex).
     const std::string_view Name = Next->d_name;
-    if (Name != "." && Name != "..") Index.Add(Name);
+    if (HasCapital(Name)) Index.Add(Name);
   }
   const int Error = errno;
   closedir(Directory);
@@ -84,36 +96,59 @@ bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
   return FindByIndex(Parts, Spelling);
 }
 
+// Among the names that equal a part without regard to ASCII letter case,
+// the one without a capital is the last in byte order: it is the match only
+// when it is the part's exact spelling or the only such name. So the index
+// keeps only the names with a capital, and the spelling without one is
+// tried on the host: first when it is the part's own, last otherwise.
 bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
                                      std::vector<std::string>& Spelling) {
   std::string Prefix;
-  for (std::string_view Part : Parts) {
+  for (std::size_t At = 0; At < Parts.size(); ++At) {
+    const std::string_view Part = Parts[At];
+    const bool Last = At + 1 == Parts.size();
     const LongNameIndex<char>* Index = IndexOf(Prefix);
     if (Index == nullptr) return false;
-    const std::string_view Matched = Index->Match(Part);
-    if (Matched.empty()) return false;
-    Spelling.emplace_back(Matched);
-    (Prefix += Matched) += '/';
+    if (!HasCapital(Part)) {
+      const Opened Own = Last ? OpenFile(Prefix + std::string(Part))
+                              : DirectoryState(Prefix + std::string(Part) + '/');
+      if (Own == Opened::Refused) return false;
+      if (Own == Opened::RegularFile) {
+        Spelling.emplace_back(Part);
+        (Prefix += Part) += '/';
+        continue;
+      }
+    }
+    const std::string_view Listed = Index->Match(Part);
+    if (Listed.empty() && !HasCapital(Part)) return false;
+    Spelling.push_back(Listed.empty() ? LowerCase(Part) : std::string(Listed));
+    (Prefix += Spelling.back()) += '/';
+    if (Last && OpenFile(Prefix.substr(0, Prefix.size() - 1)) != Opened::RegularFile) return false;
   }
-  Prefix.pop_back();
   if (!std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
     SpellingDiffers_ = true;
-  return OpenFile(Prefix) == Opened::RegularFile;
+  return true;
+}
+
+RealLongNameLookup::Opened RealLongNameLookup::DirectoryState(const std::string& HostPrefix) {
+  if (IndexOf(HostPrefix) != nullptr) return Opened::RegularFile;  // a directory, as wanted
+  return Indexes_.find(HostPrefix)->second.Missing ? Opened::NoSuchName : Opened::Refused;
 }
 
 const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPrefix) {
   if (auto Known = Indexes_.find(HostPrefix); Known != Indexes_.end())
-    return Known->second ? &*Known->second : nullptr;
+    return Known->second.Index ? &*Known->second.Index : nullptr;
   const int Fd = HostPrefix.empty()
                      ? openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                      : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0) RaiseSystemTrouble(errno);
-  std::optional<LongNameIndex<char>> Index;
-  if (Fd >= 0) Index = ListingOf(Fd);
-  if (Index) ++DirectoryReads_;
-  auto& Slot = Indexes_[HostPrefix] = std::move(Index);
-  return Slot ? &*Slot : nullptr;
+  const int Error = Fd < 0 ? errno : 0;
+  if (Fd < 0) RaiseSystemTrouble(Error);
+  Listing& Slot = Indexes_[HostPrefix];
+  Slot.Missing = Error == ENOENT;
+  if (Fd >= 0) Slot.Index = ListingOf(Fd);
+  if (Slot.Index) ++DirectoryReads_;
+  return Slot.Index ? &*Slot.Index : nullptr;
 }
 
 }  // namespace quarnel

@@ -47,8 +47,13 @@ class RealLongNameLookup : public LongNameLookup {
   Opened OpenFile(const std::string& HostPath);
   bool FindByIndex(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling);
   // The index of the directory at HostPrefix ("" for the area, else such as
-  // "sub/dir/"); nullptr when it cannot be listed or is no directory.
+  // "sub/dir/"), which holds its names with a capital; nullptr when it
+  // cannot be listed or is no directory.
   const LongNameIndex<char>* IndexOf(const std::string& HostPrefix);
+  // RegularFile when HostPrefix is a directory that can be listed (the
+  // outcome wanted of a part before the last), NoSuchName when nothing has
+  // that name, else Refused.
+  Opened DirectoryState(const std::string& HostPrefix);
 
   int RootFd_;
   BeneathOpener Opener_;
@@ -56,7 +61,11 @@ class RealLongNameLookup : public LongNameLookup {
   // here on the index comes first.
   bool SpellingDiffers_ = false;
   int DirectoryReads_ = 0;
-  std::map<std::string, std::optional<LongNameIndex<char>>, std::less<>> Indexes_;
+  struct Listing {
+    std::optional<LongNameIndex<char>> Index;
+    bool Missing = false;  // nothing of that name
+  };
+  std::map<std::string, Listing, std::less<>> Indexes_;
   std::string HostPath_;
 };
 

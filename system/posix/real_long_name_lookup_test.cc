@@ -45,7 +45,8 @@ class RealLongNameLookupTest : public ::testing::TestWithParam<BeneathOpener::Me
 
 TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
   for (const char* Name : {"ReadMe.txt", "readme.TXT", "Exact.txt", "Docs/Guide.html",
-                           "Docs/sub/LONGFILENAME.HTML", "docs.txt/x"})
+                           "Docs/sub/LONGFILENAME.HTML", "docs.txt/x", "notes.txt", "Notes.TXT",
+                           "only.txt", "Other.Txt", "lower/dir/a.txt"})
     Touch(Name);
   fs::create_directories(Area() / "Folder");
   fs::create_symlink("Docs", Area() / "inside-link");
@@ -73,6 +74,14 @@ TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
       {{"fifo"}, "-"},
       {{"missing.txt"}, "-"},
       {{"LONGFILE.HTM"}, "-"},
+      // A spelling without a capital is the last in byte order of its kind.
+      {{"notes.txt"}, "notes.txt"},
+      {{"NOTES.txt"}, "Notes.TXT"},
+      {{"ONLY.TXT"}, "only.txt"},
+      {{"other.txt"}, "Other.Txt"},
+      {{"LOWER", "Dir", "A.TXT"}, "lower/dir/a.txt"},
+      {{"lower", "dir", "b.txt"}, "-"},
+      {{"folder"}, "-"},
   };
   for (const auto& Case : Cases)
     EXPECT_EQ(Find(Lookup, Case.Parts), Case.Found) << testing::PrintToString(Case.Parts);
