@@ -139,7 +139,8 @@ class LongNameIndex {
   std::uint64_t HashOf(View Folded) const {
     std::uint64_t Hash = Key_;
     for (const Char Unit : Folded) {
-      Hash = (Hash ^ static_cast<std::make_unsigned_t<Char>>(Unit)) * std::uint64_t{0x9E3779B97F4A7C15};
+      Hash = (Hash ^ static_cast<std::make_unsigned_t<Char>>(Unit)) *
+             std::uint64_t{0x9E3779B97F4A7C15};
       Hash ^= Hash >> 29;
     }
     return Hash ^ (Hash >> 32);

@@ -44,9 +44,9 @@ class RealLongNameLookupTest : public ::testing::TestWithParam<BeneathOpener::Me
 };
 
 TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
-  for (const char* Name : {"ReadMe.txt", "readme.TXT", "Exact.txt", "Docs/Guide.html",
-                           "Docs/sub/LONGFILENAME.HTML", "docs.txt/x", "notes.txt", "Notes.TXT",
-                           "only.txt", "Other.Txt", "lower/dir/a.txt"})
+  for (const char* Name :
+       {"ReadMe.txt", "readme.TXT", "Exact.txt", "Docs/Guide.html", "Docs/sub/LONGFILENAME.HTML",
+        "docs.txt/x", "notes.txt", "Notes.TXT", "only.txt", "Other.Txt", "lower/dir/a.txt"})
     Touch(Name);
   fs::create_directories(Area() / "Folder");
   fs::create_symlink("Docs", Area() / "inside-link");
