@@ -60,6 +60,7 @@ TEST(LongNameIndex, TheHashedLookupFindsWhatTheSearchFinds) {
     return Name;
   };
   std::vector<std::string> Names;
+  Names.reserve(3000);
   for (int I = 0; I < 3000; ++I) Names.push_back(Letters(1 + Random() % 6));
   const LongNameIndex<char> Index(Names);
   for (int I = 0; I < 20000; ++I) {

@@ -2,8 +2,8 @@
 // standard output is redirected; the console's keyboard, or standard input's
 // bytes when it is redirected.
 
-#include "system/real_interrupts.h"
 #include "system/real_services.h"
+#include "system/real_interrupts.h"
 
 #include <windows.h>
 
