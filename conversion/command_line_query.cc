@@ -18,14 +18,14 @@ constexpr std::string_view UsageText =
     "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"
     "through the failure screen; 130 Ctrl-C before the listing was complete;\n"
     "255 the plain failure report; 128 plus the signal's number when a signal\n"
-    "(SIGTERM, SIGHUP) ended it.\n"
+    "(SIGTERM, SIGHUP, SIGQUIT, SIGXCPU) ended it.\n"
     "The manual: man quarnel\n";
 
 }  // namespace
 
-std::string_view AnswerToQuery(std::string_view Tail) {
-  if (Tail == "--help" || Tail == "-h" || Tail == "/?") return UsageText;
-  if (Tail == "--version") return VersionLine;
+std::string_view AnswerToQuery(std::string_view CommandTail) {
+  if (CommandTail == "--help" || CommandTail == "-h" || CommandTail == "/?") return UsageText;
+  if (CommandTail == "--version") return VersionLine;
   return {};
 }
 

@@ -11,11 +11,12 @@ namespace quarnel {
 // build, which keeps the release in one place.
 inline constexpr std::string_view VersionLine = "quarnel " QUARNEL_RELEASE "\n";
 
-// What the program prints instead of running when the whole command-line
-// tail asks a question: the usage text for "--help", "-h" or "/?" (any
-// case), the version line for "--version". Empty for every other tail,
-// which keeps its meaning (anything but spaces skips the countdown).
-std::string_view AnswerToQuery(std::string_view Tail);
+// What the program prints instead of running when the whole command tail
+// asks a question: the usage text for "--help", "-h" or "/?", the version
+// line for "--version", each spelt exactly so. Empty for every other tail
+// ("--HELP", "-H", "--help /Q" among them), which keeps its meaning
+// (anything but spaces skips the countdown).
+std::string_view AnswerToQuery(std::string_view CommandTail);
 
 }  // namespace quarnel
 

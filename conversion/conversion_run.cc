@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "console/command_line_tail.h"
+#include "console/command_tail_as_read.h"
 #include "console/countdown.h"
 #include "console/frame.h"
 #include "conversion/long_name_path.h"
@@ -20,29 +20,29 @@ ConversionRun::ConversionRun(const Services& With)
       Handler_(With_, Steps_, Files_) {}
 
 template <typename StepsToRun>
-Continuation ConversionRun::Routed(StepsToRun&& Do) {
+Continuation ConversionRun::NextAfter(StepsToRun&& Do) {
   try {
     return Do();
   } catch (const Failure& Raised) {
-    return Handled(Raised);
+    return NextAfterFailure(Raised);
   } catch (const std::bad_alloc&) {
-    return Handled(Failure(FailureCode::OutOfStringSpace));
+    return NextAfterFailure(Failure(FailureCode::OutOfStringSpace));
   }
 }
 
-Continuation ConversionRun::Handled(const Failure& Raised) {
+Continuation ConversionRun::NextAfterFailure(const Failure& Raised) {
   return Handler_.Handle(Raised, [this] { Errors_->ReportNotFound(FileName); });
 }
 
 int ConversionRun::Run() {
   try {
-    Continuation Next = Routed([this] {
+    Continuation Next = NextAfter([this] {
       StartUp();
       ConsoleSetUp();
       Conversion();
       return Continuation::RecordLoopHead;
     });
-    while (Next == Continuation::RecordLoopHead) Next = Routed([this] { return RecordLoop(); });
+    while (Next == Continuation::RecordLoopHead) Next = NextAfter([this] { return RecordLoop(); });
     if (Next == Continuation::PlainReportGiven) return ExitCode::PlainFailureReport;
     return WindUp();
   } catch (const BreakRequested& Requested) {
@@ -68,7 +68,7 @@ void ConversionRun::ConsoleSetUp() {
 }
 
 void ConversionRun::EchoMessage(std::string_view Message) {
-  LocationScope Scope(Steps_.Location, Location::EchoMessage);
+  LocationScope Scope(Steps_.LocationNumber, Location::EchoMessage);
   With_.Screen.PrintLine(Message);
 }
 
@@ -119,7 +119,7 @@ Continuation ConversionRun::RecordLoopPass() {
   Steps_.CheckBreak();
   // A missing file takes the failure route that its code 53 would, without
   // the cost of throwing it for every such line.
-  if (!ProbeOpen()) return Handled(Failure(FailureCode::FileNotFound));
+  if (!ProbeOpen()) return NextAfterFailure(Failure(FailureCode::FileNotFound));
   Steps_.CheckBreak();
   With_.Screen.PrintText(FileName);
   With_.Screen.PrintLine(" Validated.");
@@ -131,7 +131,7 @@ Continuation ConversionRun::RecordLoopPass() {
 }
 
 Continuation ConversionRun::ReportInvalidLine() {
-  LocationScope Scope(Steps_.Location, Location::Listing);
+  LocationScope Scope(Steps_.LocationNumber, Location::Listing);
   Errors_->ReportInvalidLine(InputLine, FileName);
   return Continuation::RecordLoopHead;
 }
@@ -142,7 +142,7 @@ Continuation ConversionRun::LongNamePass() {
     case LongNameLine::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
     case LongNameLine::Kind::Invalid: return ReportInvalidLine();
     case LongNameLine::Kind::SpaceInName: {
-      LocationScope Scope(Steps_.Location, Location::Listing);
+      LocationScope Scope(Steps_.LocationNumber, Location::Listing);
       Errors_->ReportSpaceInName(LongNameRecord_.Name(), FileName);
       return Continuation::RecordLoopHead;
     }
@@ -154,13 +154,13 @@ Continuation ConversionRun::LongNamePass() {
     return Continuation::RecordLoopHead;
   }
   Steps_.CheckBreak();
-  Steps_.Location.Set(Location::ProbeOpening);
+  Steps_.LocationNumber.Set(Location::ProbeOpening);
   // A missing file is reported by the failure route of one, under the name
   // as the list wrote it.
   FileName.assign(LongNameRecord_.Name());
   if (!With_.LongNames.FindFile(NameParts_, Spelling_))
-    return Handled(Failure(FailureCode::FileNotFound));
-  Steps_.Location.Set(Location::Listing);
+    return NextAfterFailure(Failure(FailureCode::FileNotFound));
+  Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   SpeltLongName(LongNameRecord_.Name(), Spelling_, FileName);
   With_.Screen.PrintText(FileName);
@@ -171,9 +171,9 @@ Continuation ConversionRun::LongNamePass() {
 }
 
 bool ConversionRun::ProbeOpen() {
-  Steps_.Location.Set(Location::ProbeOpening);
+  Steps_.LocationNumber.Set(Location::ProbeOpening);
   if (!With_.Files.ProbeIfPresent(FileName)) return false;
-  Steps_.Location.Set(Location::Listing);  // past the probe, whose closing cannot fail
+  Steps_.LocationNumber.Set(Location::Listing);  // past the probe, whose closing cannot fail
   return true;
 }
 
@@ -183,7 +183,7 @@ RunTotals ConversionRun::Totals() const {
 }
 
 int ConversionRun::WindUp() {
-  Steps_.Location.Set(Location::WindUp);
+  Steps_.LocationNumber.Set(Location::WindUp);
   try {
     Steps_.CheckBreak();
     ShowSummary(With_.Screen, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
@@ -192,13 +192,13 @@ int ConversionRun::WindUp() {
     // minute's wait: whatever ends the run from here on, they stay.
     Files_.CompleteOutputs();
     ClosingCountdown(With_.Screen, With_.Keys, With_.Breaks, Clock_,
-                     CommandLineTail(With_.Host.CommandTail()));
+                     CommandTailAsRead(With_.Host.CommandTail()));
     Steps_.CheckBreak();
   } catch (const Failure& Raised) {
-    Handler_.PlainFailureReport(Raised.Code(), Steps_.Location.Current());
+    Handler_.PlainFailureReport(Raised.Code(), Steps_.LocationNumber.Current());
     return ExitCode::PlainFailureReport;
   } catch (const std::bad_alloc&) {
-    Handler_.PlainFailureReport(FailureCode::OutOfStringSpace, Steps_.Location.Current());
+    Handler_.PlainFailureReport(FailureCode::OutOfStringSpace, Steps_.LocationNumber.Current());
     return ExitCode::PlainFailureReport;
   }
   if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
@@ -227,7 +227,7 @@ int ConversionRun::Break() {
 // wind-up every line has been handled and the listing is complete.
 int ConversionRun::BreakExitCode() const {
   if (Handler_.FailureScreenShown()) return ExitCode::ConversionFailed;
-  if (Steps_.Location.Current() == Location::WindUp) return ExitCode::Success;
+  if (Steps_.LocationNumber.Current() == Location::WindUp) return ExitCode::Success;
   return ExitCode::Interrupted;
 }
 

@@ -32,11 +32,12 @@ class ConversionRun {
   int Run();
 
  private:
-  // Runs steps on the failure route: a failure they raise goes to the
-  // failure handler, which says where the run goes on.
+  // Runs steps on the failure route and gives where the run goes on next: a
+  // failure they raise goes to the failure handler, which decides it.
   template <typename StepsToRun>
-  Continuation Routed(StepsToRun&& Do);
-  Continuation Handled(const Failure& Raised);
+  Continuation NextAfter(StepsToRun&& Do);
+  // Where the run goes on after the failure handler has taken Raised.
+  Continuation NextAfterFailure(const Failure& Raised);
   void StartUp();
   void ConsoleSetUp();
   void EchoMessage(std::string_view Message);

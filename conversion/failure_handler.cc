@@ -20,23 +20,23 @@ bool IsMissingFile(FailureCode Code, int LocationNumber) {
 // is not handled again but ends the program with the plain failure report.
 Continuation FailureHandler::Handle(const Failure& Raised,
                                     const std::function<void()>& ReportNotFound) {
-  LocationTracker& Location = Run_.Location;
+  LocationTracker& Tracker = Steps_.LocationNumber;
   const FailureCode Code = Raised.Code();
-  const int LocationNumber = Location.Current();
-  Location.Set(Location::Handler);
+  const int RaisedAt = Tracker.Current();
+  Tracker.Set(Location::Handler);
   try {
-    if (IsMissingFile(Code, LocationNumber)) {
-      LocationScope Scope(Location, Location::Listing);
+    if (IsMissingFile(Code, RaisedAt)) {
+      LocationScope Scope(Tracker, Location::Listing);
       ReportNotFound();
       return Continuation::RecordLoopHead;
     }
-    Location.Set(Location::FailureScreen);
-    FailureScreen(Code, LocationNumber);
+    Tracker.Set(Location::FailureScreen);
+    FailureScreen(Code, RaisedAt);
   } catch (const Failure& InHandler) {
-    PlainFailureReport(InHandler.Code(), Location.Current());
+    PlainFailureReport(InHandler.Code(), Tracker.Current());
     return Continuation::PlainReportGiven;
   } catch (const std::bad_alloc&) {
-    PlainFailureReport(FailureCode::OutOfStringSpace, Location.Current());
+    PlainFailureReport(FailureCode::OutOfStringSpace, Tracker.Current());
     return Continuation::PlainReportGiven;
   }
   return Continuation::WindUp;
@@ -69,7 +69,7 @@ void FailureHandler::FailureScreen(FailureCode Code, int LocationNumber) {
 // can come any more.
 void FailureHandler::AwaitAnyKey() {
   for (;;) {
-    Run_.CheckBreak();
+    Steps_.CheckBreak();
     if (!With_.Keys.PollKey().empty() || With_.Keys.Exhausted()) return;
     With_.Screen.Refresh();
     With_.Keys.AwaitKey(PollInterval);
@@ -81,7 +81,7 @@ bool FailureHandler::CloseAllFilesOrReport() {
     Files_.CloseAllFiles();
     return true;
   } catch (const Failure& Raised) {
-    PlainFailureReport(Raised.Code(), Run_.Location.Current());
+    PlainFailureReport(Raised.Code(), Steps_.LocationNumber.Current());
     return false;
   }
 }

@@ -24,7 +24,7 @@ enum class Continuation {
 class FailureHandler {
  public:
   FailureHandler(const Services& With, Steps& Run, RunFiles& Files)
-      : With_(With), Run_(Run), Files_(Files) {}
+      : With_(With), Steps_(Run), Files_(Files) {}
 
   // A missing file's failure has ReportNotFound write its entry and goes on
   // with the next line; any other shows the failure screen and goes on with
@@ -46,7 +46,7 @@ class FailureHandler {
   void WritePlainFailureReport(FailureCode Code, int LocationNumber);
 
   Services With_;
-  Steps& Run_;
+  Steps& Steps_;
   RunFiles& Files_;
   bool FailureScreenShown_ = false;
 };

@@ -39,7 +39,8 @@ int main(int ArgumentCount, char** Arguments) {
     const BreakSignalWatch Signals;
     try {
       // A question is answered before anything else: no screen, no file.
-      const std::string_view Answer = AnswerToQuery(RealProcess::TailOf(ArgumentCount, Arguments));
+      const std::string_view Answer =
+          AnswerToQuery(RealProcess::CommandTailOf(ArgumentCount, Arguments));
       if (!Answer.empty()) {
         WriteStandardOutputNow(Answer);
         return ExitCode::Success;

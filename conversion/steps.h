@@ -16,13 +16,13 @@ class Steps {
   // A step of stretch Number begins: the location is set, then a break ends
   // the run (BreakRequested) before the step is taken.
   void Enter(int Number) {
-    Location.Set(Number);
+    LocationNumber.Set(Number);
     CheckBreak();
   }
   // A further step of the stretch under way.
   void CheckBreak() { Breaks_.ThrowIfRequested(); }
 
-  LocationTracker Location;
+  LocationTracker LocationNumber;
 
  private:
   Interrupts& Breaks_;

@@ -17,7 +17,7 @@ class RealProcess : public Process {
   RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput);
 
   // The arguments after the program name, joined by single spaces.
-  static std::string TailOf(int ArgumentCount, char** Arguments);
+  static std::string CommandTailOf(int ArgumentCount, char** Arguments);
 
   std::string CommandTail() const override { return Tail_; }
   void WriteStandardOutput(std::string_view Bytes) override;

@@ -3,9 +3,9 @@
 namespace quarnel {
 
 RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
-    : Tail_(TailOf(ArgumentCount, Arguments)), StandardOutput_(StandardOutput) {}
+    : Tail_(CommandTailOf(ArgumentCount, Arguments)), StandardOutput_(StandardOutput) {}
 
-std::string RealProcess::TailOf(int ArgumentCount, char** Arguments) {
+std::string RealProcess::CommandTailOf(int ArgumentCount, char** Arguments) {
   std::string Tail;
   for (int I = 1; I < ArgumentCount; ++I) {
     if (I > 1) Tail += ' ';

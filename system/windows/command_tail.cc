@@ -7,7 +7,7 @@ bool IsBlank(wchar_t Character) { return Character == L' ' || Character == L'\t'
 
 }  // namespace
 
-std::wstring_view CommandTailOf(std::wstring_view CommandLine) {
+std::wstring_view WideCommandTailOf(std::wstring_view CommandLine) {
   std::size_t At = 0;
   if (!CommandLine.empty() && CommandLine[0] == L'"') {
     const std::size_t Closing = CommandLine.find(L'"', 1);

@@ -11,7 +11,7 @@ namespace quarnel {
 // the first word, or the quoted run when it begins with a quote (the rule
 // of the C runtime for argv[0]); the blanks after it are dropped, the rest
 // is kept as typed, quotes and inner blanks included.
-std::wstring_view CommandTailOf(std::wstring_view CommandLine);
+std::wstring_view WideCommandTailOf(std::wstring_view CommandLine);
 
 }  // namespace quarnel
 

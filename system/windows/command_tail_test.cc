@@ -22,7 +22,7 @@ TEST(CommandTailTest, IsWhatFollowsTheProgramsNameAsTyped) {
       {L"", L""},
   };
   for (const Case& Each : Cases)
-    EXPECT_EQ(std::wstring(CommandTailOf(Each.Line)), Each.Tail) << "line: " << Each.Line;
+    EXPECT_EQ(std::wstring(WideCommandTailOf(Each.Line)), Each.Tail) << "line: " << Each.Line;
 }
 
 }  // namespace

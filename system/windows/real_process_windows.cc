@@ -15,10 +15,10 @@
 namespace quarnel {
 
 RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
-    : Tail_(TailOf(ArgumentCount, Arguments)), StandardOutput_(StandardOutput) {}
+    : Tail_(CommandTailOf(ArgumentCount, Arguments)), StandardOutput_(StandardOutput) {}
 
-std::string RealProcess::TailOf(int, char**) {
-  return Cp437TextOf(CommandTailOf(GetCommandLineW()));
+std::string RealProcess::CommandTailOf(int, char**) {
+  return Cp437TextOf(WideCommandTailOf(GetCommandLineW()));
 }
 
 void RealProcess::WriteStandardOutput(std::string_view Bytes) {

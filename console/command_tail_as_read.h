@@ -1,5 +1,5 @@
-#ifndef QUARNEL_CONSOLE_COMMAND_LINE_TAIL_H
-#define QUARNEL_CONSOLE_COMMAND_LINE_TAIL_H
+#ifndef QUARNEL_CONSOLE_COMMAND_TAIL_AS_READ_H
+#define QUARNEL_CONSOLE_COMMAND_TAIL_AS_READ_H
 
 // The command-line tail, whose being empty or not decides the closing
 // countdown.
@@ -11,7 +11,7 @@ namespace quarnel {
 
 // The tail as the program reads it: the spaces at its start skipped, a-z
 // turned into A-Z; spaces at its end stay.
-std::string CommandLineTail(std::string_view Typed);
+std::string CommandTailAsRead(std::string_view Typed);
 
 }  // namespace quarnel
 

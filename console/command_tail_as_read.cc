@@ -1,10 +1,10 @@
-#include "console/command_line_tail.h"
+#include "console/command_tail_as_read.h"
 
 #include <algorithm>
 
 namespace quarnel {
 
-std::string CommandLineTail(std::string_view Typed) {
+std::string CommandTailAsRead(std::string_view Typed) {
   std::string Tail(Typed.substr(std::min(Typed.find_first_not_of(' '), Typed.size())));
   for (char& C : Tail)
     if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);

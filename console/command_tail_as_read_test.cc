@@ -1,11 +1,11 @@
-#include "console/command_line_tail.h"
+#include "console/command_tail_as_read.h"
 
 #include <gtest/gtest.h>
 
 namespace quarnel {
 namespace {
 
-TEST(CommandLineTail, SkipsLeadingSpacesAndUpperCasesLetters) {
+TEST(CommandTailAsRead, SkipsLeadingSpacesAndUpperCasesLetters) {
   const struct {
     const char* Typed;
     const char* Tail;
@@ -15,7 +15,7 @@ TEST(CommandLineTail, SkipsLeadingSpacesAndUpperCasesLetters) {
       {"\x84z", "\x84Z"},  // only a-z change
   };
   for (const auto& Case : Cases)
-    EXPECT_EQ(CommandLineTail(Case.Typed), Case.Tail) << '"' << Case.Typed << '"';
+    EXPECT_EQ(CommandTailAsRead(Case.Typed), Case.Tail) << '"' << Case.Typed << '"';
 }
 
 }  // namespace
