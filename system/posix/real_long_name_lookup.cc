@@ -30,8 +30,9 @@ std::string LowerCase(std::string_view Name) {
   return Lower;
 }
 
-// The names with a capital of the directory open as Fd, which this closes.
-std::optional<LongNameIndex<char>> ListingOf(int Fd) {
+// The names with a capital of the directory open as Fd, which this closes;
+// NotRegular gets the names listed as anything but a regular file, sorted.
+std::optional<LongNameIndex<char>> ListingOf(int Fd, std::vector<std::string>& NotRegular) {
   DIR* Directory = fdopendir(Fd);
   if (Directory == nullptr) {
     const int Error = errno;
@@ -47,21 +48,24 @@ std::optional<LongNameIndex<char>> ListingOf(int Fd) {
     // The names without a capital need no entry (see FindByIndex).
     const std::string_view Name = Next->d_name;
     if (HasCapital(Name)) Index.Add(Name);
+    if (Next->d_type != DT_REG) NotRegular.emplace_back(Name);
   }
   const int Error = errno;
   closedir(Directory);
   RaiseSystemTrouble(Error);
   if (Error != 0) return std::nullopt;
   Index.Sort();
+  std::sort(NotRegular.begin(), NotRegular.end());
   return Index;
 }
 
 }  // namespace
 
 RealLongNameLookup::RealLongNameLookup(const std::string& HostRoot,
-                                       BeneathOpener::Method Resolution)
+                                       BeneathOpener::Method Resolution, Probe Probing)
     : RootFd_(open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-      Opener_(RootFd_, Resolution) {}
+      Opener_(RootFd_, Resolution),
+      Probing_(Probing) {}
 
 RealLongNameLookup::~RealLongNameLookup() {
   if (RootFd_ >= 0) close(RootFd_);
@@ -80,14 +84,35 @@ RealLongNameLookup::Opened RealLongNameLookup::OpenFile(const std::string& HostP
   return Regular ? Opened::RegularFile : Opened::Refused;
 }
 
+RealLongNameLookup::Opened RealLongNameLookup::ProbeByListing(const std::string& HostPrefix,
+                                                              std::string_view Name) {
+  std::string HostPath = HostPrefix;
+  HostPath += Name;
+  const auto Known = Indexes_.find(HostPrefix);
+  if (Probing_ == Probe::ByOpening || Known == Indexes_.end() || !Known->second.Index ||
+      std::binary_search(Known->second.NotRegular.begin(), Known->second.NotRegular.end(), Name))
+    return OpenFile(HostPath);
+  const int Fd =
+      Opener_.Open(HostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (Fd >= 0) {
+    close(Fd);
+    return Opened::RegularFile;
+  }
+  const int Error = errno;
+  RaiseSystemTrouble(Error);
+  // A link made since the listing is followed as any link is.
+  if (Error == ELOOP) return OpenFile(HostPath);
+  return Error == ENOENT ? Opened::NoSuchName : Opened::Refused;
+}
+
 bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
                                   std::vector<std::string>& Spelling) {
   Spelling.clear();
-  if (RootFd_ < 0) return false;
+  if (RootFd_ < 0 || Parts.empty()) return false;
   if (!SpellingDiffers_) {
     HostPath_.clear();
-    for (std::string_view Part : Parts) (HostPath_ += HostPath_.empty() ? "" : "/") += Part;
-    switch (OpenFile(HostPath_)) {
+    for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';
+    switch (ProbeByListing(HostPath_, Parts.back())) {
       case Opened::RegularFile: Spelling.assign(Parts.begin(), Parts.end()); return true;
       case Opened::Refused: return false;
       case Opened::NoSuchName: break;
@@ -110,7 +135,7 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     const LongNameIndex<char>* Index = IndexOf(Prefix);
     if (Index == nullptr) return false;
     if (!HasCapital(Part)) {
-      const Opened Own = Last ? OpenFile(Prefix + std::string(Part))
+      const Opened Own = Last ? ProbeByListing(Prefix, Part)
                               : DirectoryState(Prefix + std::string(Part) + '/');
       if (Own == Opened::Refused) return false;
       if (Own == Opened::RegularFile) {
@@ -122,8 +147,8 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     const std::string_view Listed = Index->Match(Part);
     if (Listed.empty() && !HasCapital(Part)) return false;
     Spelling.push_back(Listed.empty() ? LowerCase(Part) : std::string(Listed));
+    if (Last && ProbeByListing(Prefix, Spelling.back()) != Opened::RegularFile) return false;
     (Prefix += Spelling.back()) += '/';
-    if (Last && OpenFile(Prefix.substr(0, Prefix.size() - 1)) != Opened::RegularFile) return false;
   }
   if (!std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
     SpellingDiffers_ = true;
@@ -146,7 +171,7 @@ const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPr
   if (Fd < 0) RaiseSystemTrouble(Error);
   Listing& Slot = Indexes_[HostPrefix];
   Slot.Missing = Error == ENOENT;
-  if (Fd >= 0) Slot.Index = ListingOf(Fd);
+  if (Fd >= 0) Slot.Index = ListingOf(Fd, Slot.NotRegular);
   if (Slot.Index) ++DirectoryReads_;
   return Slot.Index ? &*Slot.Index : nullptr;
 }

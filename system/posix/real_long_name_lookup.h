@@ -25,11 +25,20 @@ namespace quarnel {
 // once a name has been found so under another spelling than the list's,
 // the list does not spell as the directories do, and every later name goes
 // through the index first.
+//
+// A file in a directory that has been listed, shown there as a regular
+// file or not shown, is opened without following a link and taken as the
+// regular file the listing had it (a snapshot, as FILES.BBS is), with no
+// look at what was opened (ProbeByListing). Any other name is checked on
+// what was opened (OpenFile), the plain form that Probe::ByOpening keeps
+// for every name.
 class RealLongNameLookup : public LongNameLookup {
  public:
+  enum class Probe { ByListing, ByOpening };
   // HostRoot: the area, held open from here on.
   explicit RealLongNameLookup(const std::string& HostRoot,
-                              BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel);
+                              BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel,
+                              Probe Probing = Probe::ByListing);
   ~RealLongNameLookup() override;
   RealLongNameLookup(const RealLongNameLookup&) = delete;
   RealLongNameLookup& operator=(const RealLongNameLookup&) = delete;
@@ -45,6 +54,9 @@ class RealLongNameLookup : public LongNameLookup {
   // nothing, or none of that spelling.
   enum class Opened { RegularFile, Refused, NoSuchName };
   Opened OpenFile(const std::string& HostPath);
+  // The outcome of OpenFile for the file Name in the directory at
+  // HostPrefix, by the listing when the directory has been listed.
+  Opened ProbeByListing(const std::string& HostPrefix, std::string_view Name);
   bool FindByIndex(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling);
   // The index of the directory at HostPrefix ("" for the area, else such as
   // "sub/dir/"), which holds its names with a capital; nullptr when it
@@ -57,12 +69,15 @@ class RealLongNameLookup : public LongNameLookup {
 
   int RootFd_;
   BeneathOpener Opener_;
+  Probe Probing_;
   // A name has been found under another spelling than the list's: from
   // here on the index comes first.
   bool SpellingDiffers_ = false;
   int DirectoryReads_ = 0;
   struct Listing {
     std::optional<LongNameIndex<char>> Index;
+    // The names listed as anything but a regular file, sorted.
+    std::vector<std::string> NotRegular;
     bool Missing = false;  // nothing of that name
   };
   std::map<std::string, Listing, std::less<>> Indexes_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quarnel {
@@ -15,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // An area of its own for each test, with a file outside it, removed afterwards.
-class RealLongNameLookupTest : public ::testing::TestWithParam<BeneathOpener::Method> {
+class RealLongNameLookupTest
+    : public ::testing::TestWithParam<std::tuple<BeneathOpener::Method, RealLongNameLookup::Probe>> {
  protected:
   void SetUp() override {
     std::string Template = (fs::temp_directory_path() / "quarnel-lfn-XXXXXX").string();
@@ -27,6 +29,9 @@ class RealLongNameLookupTest : public ::testing::TestWithParam<BeneathOpener::Me
   void TearDown() override { fs::remove_all(Base_); }
 
   fs::path Area() const { return Base_ / "area"; }
+  RealLongNameLookup Lookup() const {
+    return RealLongNameLookup(Area().string(), std::get<0>(GetParam()), std::get<1>(GetParam()));
+  }
   void Touch(const std::string& Name) const {
     fs::create_directories((Area() / Name).parent_path());
     std::ofstream(Area() / Name) << "x";
@@ -54,7 +59,6 @@ TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
   fs::create_symlink(Base_, Area() / "base-link");
   fs::create_symlink("nowhere", Area() / "dangling");
   ASSERT_EQ(mkfifo((Area() / "fifo").c_str(), 0644), 0);
-  RealLongNameLookup Lookup(Area().string(), GetParam());
   const struct {
     std::vector<std::string_view> Parts;
     const char* Found;
@@ -83,26 +87,39 @@ TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
       {{"lower", "dir", "b.txt"}, "-"},
       {{"folder"}, "-"},
   };
-  for (const auto& Case : Cases)
-    EXPECT_EQ(Find(Lookup, Case.Parts), Case.Found) << testing::PrintToString(Case.Parts);
+  // The first round finds most names before their directories are listed,
+  // the second after: the probe by the listing must agree with the opening.
+  RealLongNameLookup Found = Lookup();
+  for (int Round = 0; Round < 2; ++Round)
+    for (const auto& Case : Cases)
+      EXPECT_EQ(Find(Found, Case.Parts), Case.Found)
+          << testing::PrintToString(Case.Parts) << " in round " << Round;
+  // Links made since the listing are followed as any link is.
+  fs::create_symlink("Exact.txt", Area() / "late.txt");
+  fs::create_symlink("../outside.txt", Area() / "late-outside.txt");
+  EXPECT_EQ(Find(Found, {"late.txt"}), "late.txt");
+  EXPECT_EQ(Find(Found, {"late-outside.txt"}), "-");
 }
 
 TEST_P(RealLongNameLookupTest, ListsADirectoryOnlyWhenTheSpellingIsNotExact) {
   Touch("a.txt");
   Touch("Sub/B.txt");
-  RealLongNameLookup Lookup(Area().string(), GetParam());
-  EXPECT_EQ(Find(Lookup, {"a.txt"}), "a.txt");
-  EXPECT_EQ(Find(Lookup, {"Sub", "B.txt"}), "Sub/B.txt");
-  EXPECT_EQ(Lookup.DirectoryReads(), 0);
-  EXPECT_EQ(Find(Lookup, {"A.TXT"}), "a.txt");
-  EXPECT_EQ(Find(Lookup, {"sub", "b.txt"}), "Sub/B.txt");
-  EXPECT_EQ(Find(Lookup, {"a.txt"}), "a.txt");
-  EXPECT_EQ(Lookup.DirectoryReads(), 2) << "each directory listed once";
+  RealLongNameLookup Found = Lookup();
+  EXPECT_EQ(Find(Found, {"a.txt"}), "a.txt");
+  EXPECT_EQ(Find(Found, {"Sub", "B.txt"}), "Sub/B.txt");
+  EXPECT_EQ(Found.DirectoryReads(), 0);
+  EXPECT_EQ(Find(Found, {"A.TXT"}), "a.txt");
+  EXPECT_EQ(Find(Found, {"sub", "b.txt"}), "Sub/B.txt");
+  EXPECT_EQ(Find(Found, {"a.txt"}), "a.txt");
+  EXPECT_EQ(Found.DirectoryReads(), 2) << "each directory listed once";
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherResolution, RealLongNameLookupTest,
-                         ::testing::Values(BeneathOpener::Method::Kernel,
-                                           BeneathOpener::Method::Walk));
+INSTANTIATE_TEST_SUITE_P(
+    EitherResolutionAndProbe, RealLongNameLookupTest,
+    ::testing::Combine(::testing::Values(BeneathOpener::Method::Kernel,
+                                         BeneathOpener::Method::Walk),
+                       ::testing::Values(RealLongNameLookup::Probe::ByListing,
+                                         RealLongNameLookup::Probe::ByOpening)));
 
 }  // namespace
 }  // namespace quarnel
