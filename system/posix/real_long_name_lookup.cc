@@ -135,8 +135,8 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     const LongNameIndex<char>* Index = IndexOf(Prefix);
     if (Index == nullptr) return false;
     if (!HasCapital(Part)) {
-      const Opened Own = Last ? ProbeByListing(Prefix, Part)
-                              : DirectoryState(Prefix + std::string(Part) + '/');
+      const Opened Own =
+          Last ? ProbeByListing(Prefix, Part) : DirectoryState(Prefix + std::string(Part) + '/');
       if (Own == Opened::Refused) return false;
       if (Own == Opened::RegularFile) {
         Spelling.emplace_back(Part);

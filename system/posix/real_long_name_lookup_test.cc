@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // An area of its own for each test, with a file outside it, removed afterwards.
-class RealLongNameLookupTest
-    : public ::testing::TestWithParam<std::tuple<BeneathOpener::Method, RealLongNameLookup::Probe>> {
+class RealLongNameLookupTest : public ::testing::TestWithParam<
+                                   std::tuple<BeneathOpener::Method, RealLongNameLookup::Probe>> {
  protected:
   void SetUp() override {
     std::string Template = (fs::temp_directory_path() / "quarnel-lfn-XXXXXX").string();
