@@ -12,6 +12,7 @@
 #include "system/file_write_buffer.h"
 #include "system/open_files.h"
 #include "system/windows/cp437_wide.h"
+#include "system/windows/windows_output_replacement.h"
 #include "system/windows/windows_refusals.h"
 
 namespace quarnel {
@@ -137,44 +138,45 @@ class WindowsInputFile : public InputFile {
   std::shared_ptr<SharedState> State_;
 };
 
+// The output goes through its replacement (windows_output_replacement.h):
+// to a new file that takes the output's name at TakeName, or in place.
 class WindowsOutputFile : public OutputFile {
  public:
-  WindowsOutputFile(HANDLE Handle, std::shared_ptr<SharedState> State, std::string DosPath)
-      : Handle_(Handle), State_(std::move(State)), DosPath_(std::move(DosPath)) {}
-  // Dropping an unclosed file closes it without writing out its buffer.
-  ~WindowsOutputFile() override {
-    if (Handle_ != INVALID_HANDLE_VALUE) Release();
-  }
+  WindowsOutputFile(std::unique_ptr<WindowsOutputReplacement> Replacement,
+                    std::shared_ptr<SharedState> State, std::string DosPath)
+      : Replacement_(std::move(Replacement)), State_(std::move(State)),
+        DosPath_(std::move(DosPath)) {}
+  // Dropping an unclosed file discards it without writing out its buffer.
+  ~WindowsOutputFile() override { Discard(); }
 
   void Write(std::string_view Bytes) override {
     Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
-  // The file is written in place: its name is its own from the opening.
   void Settle() override {
-    if (Handle_ == INVALID_HANDLE_VALUE) return;
+    if (!Replacement_) return;
     WriteOut();
-    if (!FlushFileBuffers(Handle_)) {
-      const DWORD Error = GetLastError();
-      // A console or a pipe has no disk to put the bytes on.
-      if (Error != ERROR_INVALID_HANDLE && Error != ERROR_INVALID_FUNCTION)
-        RaiseRefusal(Error, HostStep::WritingOut, *State_);
-    }
+    if (DWORD Error = Replacement_->Settle(); Error != 0)
+      RaiseRefusal(Error, HostStep::WritingOut, *State_);
   }
 
   void TakeName() override {
-    if (Handle_ == INVALID_HANDLE_VALUE) return;
+    if (!Replacement_) return;
     try {
       Settle();
     } catch (const Failure&) {
-      Release();
+      Discard();
       throw;
     }
-    if (DWORD Error = Release(); Error != 0) RaiseRefusal(Error, HostStep::WritingOut, *State_);
+    const DWORD Error = Replacement_->TakeName();
+    Release();
+    if (Error != 0) RaiseRefusal(Error, HostStep::WritingOut, *State_);
   }
 
   void Discard() override {
-    if (Handle_ != INVALID_HANDLE_VALUE) Release();
+    if (!Replacement_) return;
+    Replacement_->Discard();
+    Release();
   }
 
   void Close() override { TakeName(); }
@@ -186,8 +188,8 @@ class WindowsOutputFile : public OutputFile {
     Buffer_.Empty();
     while (!Left.empty()) {
       DWORD Written = 0;
-      const BOOL Wrote =
-          WriteFile(Handle_, Left.data(), static_cast<DWORD>(Left.size()), &Written, nullptr);
+      const BOOL Wrote = WriteFile(Replacement_->Handle(), Left.data(),
+                                   static_cast<DWORD>(Left.size()), &Written, nullptr);
       if (Wrote && Written > 0) {
         Left.remove_prefix(Written);
         continue;
@@ -196,15 +198,12 @@ class WindowsOutputFile : public OutputFile {
     }
   }
 
-  // Closes the handle; the error of a failed CloseHandle, else 0.
-  DWORD Release() {
-    const DWORD Error = CloseHandle(Handle_) ? 0 : GetLastError();
-    Handle_ = INVALID_HANDLE_VALUE;
+  void Release() {
+    Replacement_.reset();
     State_->Open.RemoveOutput(DosPath_);
-    return Error;
   }
 
-  HANDLE Handle_;
+  std::unique_ptr<WindowsOutputReplacement> Replacement_;
   std::shared_ptr<SharedState> State_;
   std::string DosPath_;
   FileWriteBuffer Buffer_;
@@ -368,25 +367,25 @@ std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view N
   const auto [Parent, Entry] = FileEntryAt(Path);
   const std::wstring HostPath = HostPathIn(
       Parent.HostPath, Entry.Listed ? std::string_view(Entry.Name.data()) : Path.LastPart());
-  // Opened as it is, never through a reparse point, and not emptied until
-  // the checks have passed.
-  HANDLE Handle = CreateFileW(HostPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll,
-                              nullptr, Entry.Listed ? OPEN_EXISTING : CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (Handle == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Creating, *State_);
-  if (!Entry.Listed) Parent.Index.Add(Path.LastPart(), ListedFile);
-  if (!MayEmpty(Handle, HostPath, *State_)) {
-    CloseHandle(Handle);
-    Raise(FailureCode::PathFileAccessError);
+  // An existing output is opened as it is, never through a reparse point,
+  // and kept as it is until the checks have passed.
+  HANDLE Old = nullptr;
+  if (Entry.Listed) {
+    Old = CreateFileW(HostPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (Old == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Creating, *State_);
+    if (!MayEmpty(Old, HostPath, *State_)) {
+      CloseHandle(Old);
+      Raise(FailureCode::PathFileAccessError);
+    }
   }
-  FILE_END_OF_FILE_INFO Empty{};
-  if (!SetFileInformationByHandle(Handle, FileEndOfFileInfo, &Empty, sizeof Empty)) {
-    const DWORD Error = GetLastError();
-    CloseHandle(Handle);
+  auto Replacement = std::make_unique<WindowsOutputReplacement>();
+  if (DWORD Error = Replacement->Begin(Parent.HostPath, HostPath, Old); Error != 0)
     RaiseRefusal(Error, HostStep::Creating, *State_);
-  }
+  if (!Entry.Listed) Parent.Index.Add(Path.LastPart(), ListedFile);
   State_->Open.AddOutput(Path.View());
-  return std::make_unique<WindowsOutputFile>(Handle, State_, std::string(Path.View()));
+  return std::make_unique<WindowsOutputFile>(std::move(Replacement), State_,
+                                             std::string(Path.View()));
 }
 
 }  // namespace quarnel

@@ -30,7 +30,12 @@ namespace quarnel {
 // case-insensitive directory or an 8.3 alias never opens another file under
 // a name, and a file that appears after its directory was listed is not
 // seen. Nothing asks for a sharing restriction (share read, write and
-// delete).
+// delete), but for the new file of an output being replaced, which others
+// may only read until it takes the output's name.
+//
+// An output keeps what it held until the run gives it its new content whole
+// (system/windows/windows_output_replacement.h), or is written in place
+// where the folder takes no new file.
 //
 // Nothing outside the start directory: every handle opened is checked,
 // through its final path, to lie beneath it; one that leads outside by a

@@ -238,15 +238,15 @@ TEST_F(WindowsFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }), FailureCode::BadFileMode);
 }
 
-TEST_F(WindowsFileSystemTest, OutputIsEmptiedOrCreatedUpperCaseAndBuffered) {
+TEST_F(WindowsFileSystemTest, OutputIsReplacedOrCreatedUpperCaseAndBuffered) {
   WriteHost(L"files.bbs", "an old and longer listing");
   WindowsFileSystem Files(Area());
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
-  EXPECT_EQ(ReadHost(L"files.bbs"), "");  // Emptied at the opening.
+  EXPECT_EQ(ReadHost(L"files.bbs"), "an old and longer listing");  // Kept until complete.
   std::unique_ptr<OutputFile> Errors = Files.OpenForWriting("filesbbs.err");
   const std::string Line(1000, 'x');
   for (int Count = 0; Count < 66; ++Count) Errors->WriteLine("", Line);
-  EXPECT_EQ(ReadHost(L"FILESBBS.ERR")->size(), 65536u);  // One buffer written out.
+  EXPECT_FALSE(ReadHost(L"FILESBBS.ERR"));  // One buffer written out, to the new file.
   for (std::string_view Name : {"FILES.BBS", ".\\FILES.BBS", "files.bbsx", "C:/FILES.BBS"})
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Name); }), FailureCode::FileAlreadyOpen) << Name;
   Listing->Write("new");
@@ -262,6 +262,7 @@ TEST_F(WindowsFileSystemTest, OutputIsEmptiedOrCreatedUpperCaseAndBuffered) {
 
 TEST_F(WindowsFileSystemTest, NothingAsksForASharingRestriction) {
   WriteHost(L"DESCRIPT.ION", "list");
+  WriteHost(L"FILES.BBS", "old");
   WindowsFileSystem Files(Area());
   std::unique_ptr<InputFile> Input = Files.OpenForReading("DESCRIPT.ION");
   std::unique_ptr<OutputFile> Output = Files.OpenForWriting("FILES.BBS");

@@ -14,7 +14,8 @@ namespace quarnel {
 // What tests of the Windows file system under Wine make on the Linux side of
 // Wine's drives: symbolic links (Wine's CreateSymbolicLinkW makes nothing,
 // and it has no junctions) and files whose names differ only in letter case
-// (Wine's own calls find the first spelling). The calls go to the Linux
+// (Wine's own calls find the first spelling), and directories that take no
+// new names. The calls go to the Linux
 // kernel directly, as a Windows program has no API for them. Only for
 // x86-64 Linux under Wine; elsewhere RunsUnderWine is false.
 class WineHost {
@@ -47,6 +48,24 @@ class WineHost {
   static bool RemoveLink(const std::wstring& Path) {
     const std::optional<std::string> At = UnixPathOf(Path);
     return At && Call(87, At->c_str()) == 0;  // unlink(2)
+  }
+
+  // Sets or clears the immutable flag of Directory (chattr +i, which takes
+  // root and a file system that has it): no name in it may then be added,
+  // removed or replaced, while its files may still be written.
+  static bool SetImmutable(const std::wstring& Directory, bool Immutable) {
+    const std::optional<std::string> At = UnixPathOf(Directory);
+    if (!At) return false;
+    const long Fd = Call(2, At->c_str(), reinterpret_cast<const char*>(0200000));  // O_DIRECTORY
+    if (Fd < 0) return false;
+    long Flags = 0;
+    const auto Descriptor = reinterpret_cast<const char*>(Fd);
+    const auto Place = reinterpret_cast<const char*>(&Flags);
+    bool Done = Call(16, Descriptor, reinterpret_cast<const char*>(0x80086601L), Place) == 0;
+    Flags = Immutable ? (Flags | 0x10) : (Flags & ~0x10L);  // FS_IMMUTABLE_FL
+    Done = Done && Call(16, Descriptor, reinterpret_cast<const char*>(0x40086602L), Place) == 0;
+    Call(3, Descriptor);  // close(2)
+    return Done;
   }
 
   // A file at Directory\Name (Name in UTF-8 as Linux spells it) holding Content.
