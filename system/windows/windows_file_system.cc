@@ -144,7 +144,8 @@ class WindowsOutputFile : public OutputFile {
  public:
   WindowsOutputFile(std::unique_ptr<WindowsOutputReplacement> Replacement,
                     std::shared_ptr<SharedState> State, std::string DosPath)
-      : Replacement_(std::move(Replacement)), State_(std::move(State)),
+      : Replacement_(std::move(Replacement)),
+        State_(std::move(State)),
         DosPath_(std::move(DosPath)) {}
   // Dropping an unclosed file discards it without writing out its buffer.
   ~WindowsOutputFile() override { Discard(); }

@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <aclapi.h>
 #include <ntsecapi.h>
+#include <sddl.h>
 
 #include <array>
 #include <cstdio>
@@ -39,6 +40,8 @@ bool LeavesInPlace(DWORD Error) {
     case ERROR_HANDLE_DISK_FULL:
     case DiskQuotaExceeded:
     case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_SECURITY_DESCR:
+    case ERROR_PRIVILEGE_NOT_HELD:
     case ERROR_INVALID_FUNCTION: return true;
     default: return false;
   }
@@ -111,20 +114,36 @@ unsigned long WindowsOutputReplacement::Begin(const std::wstring& Folder,
   return Error;
 }
 
+// Over an old output the new file is its owner's alone until it has the old
+// file's DACL, so that nobody can open it meanwhile with more rights than
+// the old file gives; a new output gets the folder's, as it would in place.
 unsigned long WindowsOutputReplacement::BeginReplacement() {
+  PSECURITY_DESCRIPTOR OwnerOnly = nullptr;
+  if (HadOld_ && !ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                     L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &OwnerOnly, nullptr))
+    return ERROR_NOT_SUPPORTED;
+  SECURITY_ATTRIBUTES Security{sizeof(SECURITY_ATTRIBUTES), OwnerOnly, FALSE};
+  const DWORD Error = MakeReplacement(HadOld_ ? &Security : nullptr);
+  if (OwnerOnly != nullptr) LocalFree(OwnerOnly);
+  if (Error != 0) return Error;
+  return HadOld_ ? CarryOver() : 0;
+}
+
+unsigned long WindowsOutputReplacement::MakeReplacement(void* Security) {
   for (int Attempt = 0; Attempt < 16; ++Attempt) {
     const std::wstring Name = RandomName();
     if (Name.empty()) return ERROR_NOT_SUPPORTED;
     const std::wstring Path = Folder_ + L'\\' + Name;
     // Others may read it, but neither write nor remove it while it is open.
-    HANDLE Handle = CreateFileW(Path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
-                                FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE Handle =
+        CreateFileW(Path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+                    FILE_SHARE_READ, static_cast<SECURITY_ATTRIBUTES*>(Security), CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (Handle != INVALID_HANDLE_VALUE) {
       Replacement_ = Handle;
       TemporaryPath_ = Path;
       Written_ = Handle;
-      return HadOld_ ? CarryOver() : 0;
+      return 0;
     }
     const DWORD Error = GetLastError();
     if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS) return Error;
@@ -167,9 +186,9 @@ bool WindowsOutputReplacement::CarryAccessRights() const {
   const SECURITY_INFORMATION Inheritance = (Control & SE_DACL_PROTECTED)
                                                ? PROTECTED_DACL_SECURITY_INFORMATION
                                                : UNPROTECTED_DACL_SECURITY_INFORMATION;
-  Carried = Carried && SetSecurityInfo(Replacement_, SE_FILE_OBJECT,
-                                       DACL_SECURITY_INFORMATION | Inheritance, nullptr, nullptr,
-                                       Dacl, nullptr) == ERROR_SUCCESS;
+  Carried = Carried &&
+            SetSecurityInfo(Replacement_, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | Inheritance,
+                            nullptr, nullptr, Dacl, nullptr) == ERROR_SUCCESS;
   LocalFree(Descriptor);
   return Carried;
 }
@@ -180,9 +199,9 @@ unsigned long WindowsOutputReplacement::BeginInPlace() {
     Written_ = Old_;
     return 0;
   }
-  HANDLE Handle = CreateFileW(HostPath_.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll,
-                              nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE Handle =
+      CreateFileW(HostPath_.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) return GetLastError();
   Old_ = Handle;
   Written_ = Handle;

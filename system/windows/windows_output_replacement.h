@@ -18,12 +18,12 @@ namespace quarnel {
 // (from the system's randomness, made with CREATE_NEW, retried on a
 // collision) that the DOS view never shows. Over an existing output it gets
 // the old file's attributes (hidden, system, archive, not indexed) and DACL
-// (protected or inheriting, as the old one was) at once, so that it never
-// allows more than the old file did. At TakeName it is flushed to the disk
-// and takes the output's name in one write-through rename (MoveFileExW),
-// which replaces an existing output whole and never replaces a file that
-// came meanwhile under the name of a new one. Until then, and whenever it
-// is dropped, the old output stays as it was and the new file is removed.
+// (protected or inheriting, as the old one was) at once, and is its owner's
+// alone until then, so that it never allows more than the old file did. At TakeName it is flushed
+// to the disk and takes the output's name in one write-through rename (MoveFileExW), which replaces
+// an existing output whole and never replaces a file that came meanwhile under the name of a new
+// one. Until then, and whenever it is dropped, the old output stays as it was and the new file is
+// removed.
 //
 // ReplaceFileW is not used: where it fails it can leave the old file under
 // a name of the system's choosing, and some systems carry nothing over.
@@ -65,6 +65,8 @@ class WindowsOutputReplacement {
 
  private:
   unsigned long BeginReplacement();
+  // The new file, with Security (SECURITY_ATTRIBUTES*) when not null.
+  unsigned long MakeReplacement(void* Security);
   unsigned long CarryOver();
   bool CarryAttributes() const;
   bool CarryAccessRights() const;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "system/failure_of_fixture.h"
-#include "system/windows/wine_host_fixture.h"
 #include "system/windows/windows_file_system.h"
+#include "system/windows/wine_host_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -38,7 +38,9 @@ class WindowsOutputReplacementTest : public ::testing::Test {
     RemoveDirectoryW(Root_.c_str());
   }
 
-  std::wstring HostPath(const std::wstring& Name) const { return L"\\\\?\\" + Root_ + L"\\" + Name; }
+  std::wstring HostPath(const std::wstring& Name) const {
+    return L"\\\\?\\" + Root_ + L"\\" + Name;
+  }
   void WriteHost(const std::wstring& Name, const std::string& Content) const {
     HANDLE File = CreateFileW(HostPath(Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -85,8 +87,8 @@ class WindowsOutputReplacementTest : public ::testing::Test {
     const int Size = WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()),
                                          nullptr, 0, nullptr, nullptr);
     std::string Text(static_cast<std::size_t>(Size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()), Text.data(),
-                        Size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()), Text.data(), Size,
+                        nullptr, nullptr);
     return Text;
   }
 
@@ -167,7 +169,8 @@ TEST_F(WindowsOutputReplacementTest, ReplacementKeepsTheAttributesAndSecurity) {
   Listing->Close();
   EXPECT_EQ(ReadHost(L"FILES.BBS"), NewContent);
   // Archive as well, as the file has changed.
-  EXPECT_EQ(GetFileAttributesW(HostPath(L"FILES.BBS").c_str()), Attributes | FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(GetFileAttributesW(HostPath(L"FILES.BBS").c_str()),
+            Attributes | FILE_ATTRIBUTE_ARCHIVE);
   if (Secured) {
     EXPECT_EQ(SecurityOf(HostPath(L"FILES.BBS")), Security);
   }
@@ -175,8 +178,8 @@ TEST_F(WindowsOutputReplacementTest, ReplacementKeepsTheAttributesAndSecurity) {
 }
 
 std::pair<DWORD, DWORD> FileIndexOf(const std::wstring& Path) {
-  HANDLE File = CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES, 7, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE File =
+      CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES, 7, nullptr, OPEN_EXISTING, 0, nullptr);
   BY_HANDLE_FILE_INFORMATION Information{};
   GetFileInformationByHandle(File, &Information);
   CloseHandle(File);
@@ -190,9 +193,9 @@ TEST_F(WindowsOutputReplacementTest, ReplacementRefusedIsWrittenInPlace) {
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   Listing->Write(NewContent);
   // Another program reads the listing and lets nobody remove its name.
-  HANDLE Reader = CreateFileW(HostPath(L"FILES.BBS").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE Reader =
+      CreateFileW(HostPath(L"FILES.BBS").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(Reader, INVALID_HANDLE_VALUE);
   Listing->Close();
   CloseHandle(Reader);

@@ -15,9 +15,9 @@ namespace quarnel {
 // Wine's drives: symbolic links (Wine's CreateSymbolicLinkW makes nothing,
 // and it has no junctions) and files whose names differ only in letter case
 // (Wine's own calls find the first spelling), and directories that take no
-// new names. The calls go to the Linux
-// kernel directly, as a Windows program has no API for them. Only for
-// x86-64 Linux under Wine; elsewhere RunsUnderWine is false.
+// new names. The calls go to the Linux kernel directly, as a Windows program
+// has no API for them. Only for x86-64 Linux under Wine; elsewhere
+// RunsUnderWine is false.
 class WineHost {
  public:
   static bool RunsUnderWine() {
