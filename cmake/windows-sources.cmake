@@ -7,6 +7,7 @@ set(QUARNEL_POSIX_ONLY
   conversion/binary_fixture.cc
   conversion/fault_test.cc
   conversion/guarded_run_fixture.cc
+  conversion/program_command_fixture.cc
   conversion/quarnel_binary_test.cc
   conversion/quarnel_terminal_test.cc
   conversion/security_test.cc

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "conversion/program_command_fixture.h"
+
 namespace quarnel {
 
 TemporaryArea::TemporaryArea() {
@@ -40,6 +42,11 @@ bool TemporaryArea::Exists(const std::string& Name) const {
 
 BinaryResult RunQuarnel(const std::string& Directory, const std::vector<std::string>& Arguments,
                         const std::string& StandardInput) {
+  std::vector<std::string> Command = CommandStarting();
+  Command.insert(Command.end(), Arguments.begin(), Arguments.end());
+  std::vector<char*> Argv;
+  for (std::string& Word : Command) Argv.push_back(Word.data());
+  Argv.push_back(nullptr);
   int Output[2];
   if (pipe(Output) != 0) throw std::runtime_error("pipe");
   const pid_t Child = fork();
@@ -49,11 +56,7 @@ BinaryResult RunQuarnel(const std::string& Directory, const std::vector<std::str
     dup2(Output[1], 1);
     close(Output[0]);
     if (chdir(Directory.c_str()) != 0) _exit(126);
-    std::vector<char*> Argv{const_cast<char*>(QUARNEL_BINARY)};
-    for (const std::string& Argument : Arguments)
-      Argv.push_back(const_cast<char*>(Argument.c_str()));
-    Argv.push_back(nullptr);
-    execv(QUARNEL_BINARY, Argv.data());
+    execv(Argv[0], Argv.data());
     _exit(127);
   }
   close(Output[1]);

@@ -24,6 +24,7 @@
 
 #include "conversion/binary_fixture.h"
 #include "conversion/guarded_run_fixture.h"
+#include "conversion/program_command_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -563,6 +564,10 @@ TEST(Fault, HolesAndNulRunsOfAListAreSkippedAtOnce) {
 TEST(Fault, TooLittleMemoryEndsAsTheProgramOrBeforeItStarts) {
   if (BuiltWithAddressSanitizer())
     GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+  // The emulator keeps an address-space limit from the host: it would bind
+  // the emulator's own memory (its translation buffer alone is 128 MB).
+  if (StartedThroughEmulator())
+    GTEST_SKIP() << "under an emulator no address-space limit reaches the program";
   // Long lines, so that the conversion itself asks for memory.
   const std::string List =
       LongList(200) + "a.txt " + std::string(32000, 'x') + "\r\n" + LongList(200, 200);

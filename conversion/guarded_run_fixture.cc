@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "conversion/program_command_fixture.h"
+
 extern char** environ;
 
 namespace quarnel {
@@ -132,7 +134,9 @@ std::string GuardedResult::Describe() const {
 RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& How)
     : Terminal_(How.Terminal), Deadline_(std::chrono::steady_clock::now() + How.TimeLimit) {
   std::vector<std::string> Argv = How.Wrapper;
-  Argv.push_back(How.User ? CopyOfTheProgram(CopyDirectory_) : std::string(QUARNEL_BINARY));
+  const std::vector<std::string> Program =
+      CommandStarting(How.User ? CopyOfTheProgram(CopyDirectory_) : std::string(QUARNEL_BINARY));
+  Argv.insert(Argv.end(), Program.begin(), Program.end());
   Argv.insert(Argv.end(), How.Arguments.begin(), How.Arguments.end());
   if (!How.Wrapper.empty()) {
     // The wrapper is looked up on the path by the shell's rules.

@@ -1,6 +1,7 @@
 // The real program on a real terminal: tmux gives it an 80x25 window, types
 // the keys and reads the screen back with its colours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "conversion/binary_fixture.h"
+#include "conversion/program_command_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -28,6 +30,15 @@ std::string Shell(const std::string& Command) {
     pclose(Pipe);
   }
   return Output;
+}
+
+// What the window's shell starts as the program: the binary, or in a cross
+// build a script that becomes the emulator running it, in the same process.
+std::string ProgramForTheShell(const TemporaryArea& Area) {
+  if (!StartedThroughEmulator()) return QUARNEL_BINARY;
+  Area.Write("quarnel.sh", "#!/bin/sh\nexec " + ShellCommandStarting() + " \"$@\"\n");
+  chmod((Area / "quarnel.sh").c_str(), 0755);
+  return Area / "quarnel.sh";
 }
 
 bool HaveTmux() { return system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -49,9 +60,10 @@ class TmuxWindow {
   TmuxWindow(const TemporaryArea& Area, const WindowSetUp& SetUp)
       : Area_(Area),
         Server_("quarnel-test-" + std::to_string(getpid()) + "-" + std::to_string(++Made)) {
-    Area.Write("run.sh", "export LC_ALL=" + SetUp.Locale + "\nQUARNEL='" QUARNEL_BINARY "'\ncd '" +
-                             Area.Path() + "' || exit\nstty -g > stty.before\n" + SetUp.Before +
-                             "\n" + SetUp.Program + "\necho $? > exit.code\n" + SetUp.After +
+    Area.Write("run.sh", "export LC_ALL=" + SetUp.Locale + "\nQUARNEL='" +
+                             ProgramForTheShell(Area) + "'\ncd '" + Area.Path() +
+                             "' || exit\nstty -g > stty.before\n" + SetUp.Before + "\n" +
+                             SetUp.Program + "\necho $? > exit.code\n" + SetUp.After +
                              "\nstty -g > stty.now; mv stty.now stty.after; sleep 600\n");
     Tmux("new-session -d -x " + std::to_string(SetUp.Columns) + " -y " +
          std::to_string(SetUp.Rows) + " -s quarnel \"bash --norc --noprofile '" +
