@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean bench windows
+.PHONY: all build run test clean bench windows arm64 armhf
 
 all: build
 
@@ -30,6 +30,20 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DQUARNEL_WERROR=ON >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The ARM programs, cross-compiled with Debian's cross compilers:
+# build-arm64/quarnel (64-bit, aarch64) and build-armhf/quarnel (32-bit),
+# with their test binaries (.ci/cross runs them under qemu).
+ARM64_BUILD ?= build-arm64
+ARMHF_BUILD ?= build-armhf
+arm64:
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-aarch64.cmake \
+	  -DQUARNEL_WERROR=ON >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+armhf:
+	cmake -S . -B $(ARMHF_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-armhf.cmake \
+	  -DQUARNEL_WERROR=ON >/dev/null
+	cmake --build $(ARMHF_BUILD) -j $(JOBS)
 
 # The benchmarks, in a build tree of their own so that `make test` never
 # builds them: the program against its floor on generated file areas
