@@ -4,4 +4,5 @@
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(QUARNEL_CROSS_TRIPLET aarch64-linux-gnu)
 set(QUARNEL_QEMU_NAME qemu-aarch64)
+set(QUARNEL_DEBIAN_ARCHITECTURE arm64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

@@ -5,4 +5,5 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(QUARNEL_CROSS_TRIPLET arm-linux-gnueabihf)
 set(QUARNEL_QEMU_NAME qemu-arm)
+set(QUARNEL_DEBIAN_ARCHITECTURE armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
