@@ -45,6 +45,7 @@ BinaryResult RunQuarnel(const std::string& Directory, const std::vector<std::str
   std::vector<std::string> Command = CommandStarting();
   Command.insert(Command.end(), Arguments.begin(), Arguments.end());
   std::vector<char*> Argv;
+  Argv.reserve(Command.size() + 1);
   for (std::string& Word : Command) Argv.push_back(Word.data());
   Argv.push_back(nullptr);
   int Output[2];
