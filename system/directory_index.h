@@ -133,9 +133,10 @@ class DirectoryIndex {
   std::vector<Entry>::const_iterator LowerBound(const PartKey& Key) const;
   bool KeyBefore(const PartKey& Left, const PartKey& Right) const;
   bool KeyEqual(const PartKey& Left, const PartKey& Right) const;
-  // The slot of the probe'th try for a part of hash Hash.
+  // The slot of the probe'th try for a part of hash Hash. Masked before it
+  // is narrowed, so that a 32-bit size_t takes the same slot.
   std::size_t SlotOf(std::uint64_t Hash, std::size_t Probe) const {
-    return (Hash + Probe * (Probe + 1) / 2) & (Slots_.size() - 1);
+    return static_cast<std::size_t>((Hash + Probe * (Probe + 1) / 2) & (Slots_.size() - 1));
   }
 
   // One entry per key: in the hashed form in no order, in the sorted one by key.
