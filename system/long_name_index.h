@@ -63,8 +63,9 @@ class LongNameIndex {
     const View Wanted = FoldedPart(Part);
     if (Table_.empty()) return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
     const std::uint64_t Hash = HashOf(Wanted);
-    for (std::size_t Probe = 0, Slot = Hash & (Table_.size() - 1); Probe < ProbeLimit;
-         ++Probe, Slot = (Slot + 1) & (Table_.size() - 1)) {
+    // Masked before it is narrowed, so that a 32-bit size_t takes the same slot.
+    for (std::size_t Probe = 0, Slot = static_cast<std::size_t>(Hash & (Table_.size() - 1));
+         Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Table_.size() - 1)) {
       const std::uint32_t First = Table_[Slot];
       if (First == Empty) return {};
       if (FoldedOf(Entries_[First]) == Wanted) return MatchFrom(First, Part, Wanted);
@@ -157,7 +158,7 @@ class LongNameIndex {
     Table_.assign(Size, Empty);
     for (std::size_t At = 0; At < Entries_.size(); ++At) {
       if (At > 0 && FoldedOf(Entries_[At]) == FoldedOf(Entries_[At - 1])) continue;
-      std::size_t Slot = HashOf(FoldedOf(Entries_[At])) & (Size - 1);
+      std::size_t Slot = static_cast<std::size_t>(HashOf(FoldedOf(Entries_[At])) & (Size - 1));
       for (std::size_t Probe = 0; Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Size - 1)) {
         if (Table_[Slot] != Empty) continue;
         Table_[Slot] = static_cast<std::uint32_t>(At);
