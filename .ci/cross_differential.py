@@ -17,26 +17,12 @@ import argparse
 import concurrent.futures
 import os
 import random
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
-# The transcript lines that carry the clock's readings: the date and time,
-# the elapsed time, and the countdown's figures (how many are drawn depends
-# on the timing).
-CLOCK_LINES = [
-    (re.compile(rb"^( \xe2\x88\x9e Today is ).*$", re.M), rb"\1<date and time>"),
-    (re.compile(rb"^(Elapsed Runtime = ).*$", re.M), rb"\1<seconds>"),
-    (re.compile(rb"^( +\d+)+ *$", re.M), rb"<countdown>"),
-]
-
-
-def without_clock(transcript):
-    for pattern, replacement in CLOCK_LINES:
-        transcript = pattern.sub(replacement, transcript)
-    return transcript
+from transcript_clock import without_clock
 
 
 WORDS = [b"file", b"area", b"tools", b"news", b"board", b"upload", b"disk", b"copy",

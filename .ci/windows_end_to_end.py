@@ -18,12 +18,13 @@ Usage: windows_end_to_end.py LINUX_PROGRAM WINDOWS_PROGRAM
 
 import os
 import random
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+from transcript_clock import without_clock
 
 WINE = os.environ.get("QUARNEL_WINE", "/usr/lib/wine/wine64")
 failures = []
@@ -33,22 +34,6 @@ def check(condition, what, detail=""):
     if not condition:
         failures.append(what)
         print(f"FAIL: {what}\n{detail}", file=sys.stderr)
-
-
-# The transcript lines that carry the clock's readings: the date and time,
-# the elapsed time, and the countdown's figures (how many are drawn depends
-# on the timing).
-CLOCK_LINES = [
-    (re.compile(rb"^( \xe2\x88\x9e Today is ).*$", re.M), rb"\1<date and time>"),
-    (re.compile(rb"^(Elapsed Runtime = ).*$", re.M), rb"\1<seconds>"),
-    (re.compile(rb"^( +\d+)+ *$", re.M), rb"<countdown>"),
-]
-
-
-def without_clock(transcript):
-    for pattern, replacement in CLOCK_LINES:
-        transcript = pattern.sub(replacement, transcript)
-    return transcript
 
 
 def words(rng, count):
