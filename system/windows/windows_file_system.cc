@@ -12,14 +12,19 @@
 #include "system/file_write_buffer.h"
 #include "system/open_files.h"
 #include "system/windows/cp437_wide.h"
+#include "system/windows/windows_area_lock.h"
 #include "system/windows/windows_output_replacement.h"
 #include "system/windows/windows_refusals.h"
 
 namespace quarnel {
 
 struct WindowsFileSystem::SharedState {
+  explicit SharedState(Interrupts& Asked) : Breaks(Asked) {}
+
+  Interrupts& Breaks;
   OpenFiles<Identity> Open;
   DeviceDetails LastDeviceError;
+  WindowsAreaLock Lock;
 };
 
 namespace {
@@ -202,6 +207,7 @@ class WindowsOutputFile : public OutputFile {
   void Release() {
     Replacement_.reset();
     State_->Open.RemoveOutput(DosPath_);
+    State_->Lock.Release();
   }
 
   std::unique_ptr<WindowsOutputReplacement> Replacement_;
@@ -237,12 +243,12 @@ bool MayEmpty(HANDLE Handle, const std::wstring& HostPath, const SharedState& St
 
 }  // namespace
 
-WindowsFileSystem::WindowsFileSystem(const std::string& HostRoot)
+WindowsFileSystem::WindowsFileSystem(const std::string& HostRoot, Interrupts& Breaks)
     : RootHandle_(CreateFileW(WideFromUtf8(HostRoot).c_str(),
                               FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
-      State_(std::make_shared<SharedState>()) {
+      State_(std::make_shared<SharedState>(Breaks)) {
   if (RootHandle_ != INVALID_HANDLE_VALUE) RootPath_ = FinalPathOf(RootHandle_);
 }
 
@@ -366,12 +372,25 @@ std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view N
     RefuseDeviceForWriting(Device);
   const DosFullPath Path(Name);
   const auto [Parent, Entry] = FileEntryAt(Path);
+  // Held from here on by the output; given back if it is never made.
+  TakeAreaLock();
+  struct Holding {
+    WindowsAreaLock& Lock;
+    bool Kept = false;
+    ~Holding() {
+      if (!Kept) Lock.Release();
+    }
+  } Held{State_->Lock};
   const std::wstring HostPath = HostPathIn(
       Parent.HostPath, Entry.Listed ? std::string_view(Entry.Name.data()) : Path.LastPart());
+  // An output that another run gave its name while this one waited for the
+  // lock is this run's old output now, under the same checks.
+  const bool Exists =
+      Entry.Listed || GetFileAttributesW(HostPath.c_str()) != INVALID_FILE_ATTRIBUTES;
   // An existing output is opened as it is, never through a reparse point,
   // and kept as it is until the checks have passed.
   HANDLE Old = nullptr;
-  if (Entry.Listed) {
+  if (Exists) {
     Old = CreateFileW(HostPath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, ShareAll, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (Old == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Creating, *State_);
@@ -385,8 +404,18 @@ std::unique_ptr<OutputFile> WindowsFileSystem::OpenForWriting(std::string_view N
     RaiseRefusal(Error, HostStep::Creating, *State_);
   if (!Entry.Listed) Parent.Index.Add(Path.LastPart(), ListedFile);
   State_->Open.AddOutput(Path.View());
+  Held.Kept = true;
   return std::make_unique<WindowsOutputFile>(std::move(Replacement), State_,
                                              std::string(Path.View()));
+}
+
+void WindowsFileSystem::TakeAreaLock() {
+  const Directory& Root = RootDirectory();
+  const HostEntry List = Root.Index.Find("DESCRIPT.ION");
+  // Without the list no output is written; a blank path opens nothing.
+  const std::wstring ListPath =
+      List.Listed && List.Type == ListedFile ? HostPathIn(Root.HostPath, List.Name.data()) : L"";
+  State_->Lock.Take(ListPath, State_->Breaks);
 }
 
 }  // namespace quarnel

@@ -13,6 +13,8 @@
 #include "system/directory_index.h"
 #include "system/dos_path.h"
 #include "system/file_system.h"
+#include "system/interrupts.h"
+#include "system/real_interrupts.h"
 
 namespace quarnel {
 
@@ -35,7 +37,9 @@ namespace quarnel {
 //
 // An output keeps what it held until the run gives it its new content whole
 // (system/windows/windows_output_replacement.h), or is written in place
-// where the folder takes no new file.
+// where the folder takes no new file. The outputs are written under the
+// area's lock (system/windows/windows_area_lock.h), which a second run in
+// the same folder waits for.
 //
 // Nothing outside the start directory: every handle opened is checked,
 // through its final path, to lie beneath it; one that leads outside by a
@@ -53,8 +57,10 @@ namespace quarnel {
 class WindowsFileSystem : public FileSystem {
  public:
   // HostRoot (UTF-8): the host directory that is C:\. When it cannot be
-  // opened, every opening raises 76.
-  explicit WindowsFileSystem(const std::string& HostRoot);
+  // opened, every opening raises 76. A wait for the area's lock asks Breaks
+  // whether to end.
+  explicit WindowsFileSystem(const std::string& HostRoot,
+                             Interrupts& Breaks = PlatformInterrupts());
   ~WindowsFileSystem() override;
   WindowsFileSystem(const WindowsFileSystem&) = delete;
   WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
@@ -96,6 +102,9 @@ class WindowsFileSystem : public FileSystem {
   // for reading; nullptr when no file of that name exists.
   void* OpenHostFile(std::string_view Name);
   bool IsBeneathRoot(std::wstring_view FinalPath) const;
+  // Takes the area's lock on the root's DESCRIPT.ION, waiting for another
+  // run's; goes on without it where there is none to take.
+  void TakeAreaLock();
 
   void* RootHandle_;
   std::wstring RootPath_;  // Its final path, \\?\ and no backslash at the end.
