@@ -12,6 +12,7 @@
 #include "system/file_write_buffer.h"
 #include "system/open_files.h"
 #include "system/windows/cp437_wide.h"
+#include "system/windows/final_path.h"
 #include "system/windows/windows_area_lock.h"
 #include "system/windows/windows_output_replacement.h"
 #include "system/windows/windows_refusals.h"
@@ -45,22 +46,6 @@ static_assert(ListedFile != HostRegularFile && ListedDirectory != HostRegularFil
   const HostRefusal Refusal = RefusalOf(Error, Step);
   if (Refusal.DeviceError) State.LastDeviceError = DeviceDetails{*Refusal.DeviceError, "C:"};
   Raise(Refusal.Code);
-}
-
-// The final path of an open handle (\\?\C:\...), empty when it has none.
-std::wstring FinalPathOf(HANDLE Handle) {
-  std::wstring Path(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD Size =
-        GetFinalPathNameByHandleW(Handle, Path.data(), static_cast<DWORD>(Path.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (Size == 0) return {};
-    if (Size < Path.size()) {
-      Path.resize(Size);
-      return Path;
-    }
-    Path.resize(Size);
-  }
 }
 
 std::optional<BY_HANDLE_FILE_INFORMATION> InformationOf(HANDLE Handle) {

@@ -4,6 +4,7 @@
 
 #include "system/failure.h"
 #include "system/list_coding.h"
+#include "system/windows/final_path.h"
 
 namespace quarnel {
 namespace {
@@ -23,22 +24,6 @@ void RaiseSystemTrouble(DWORD Error) {
   if (Error == ERROR_TOO_MANY_OPEN_FILES) Raise(FailureCode::TooManyFiles);
   if (Error == ERROR_CRC || Error == ERROR_GEN_FAILURE || Error == ERROR_IO_DEVICE)
     Raise(FailureCode::DeviceIoError);
-}
-
-// The final path of an open handle (\\?\C:\...), empty when it has none.
-std::wstring FinalPathOf(HANDLE Handle) {
-  std::wstring Path(MAX_PATH, L'\0');
-  while (true) {
-    const DWORD Size =
-        GetFinalPathNameByHandleW(Handle, Path.data(), static_cast<DWORD>(Path.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (Size == 0) return {};
-    if (Size < Path.size()) {
-      Path.resize(Size);
-      return Path;
-    }
-    Path.resize(Size);
-  }
 }
 
 HANDLE OpenDirectory(const std::wstring& Path) {
