@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "system/windows/host_file_fixture.h"
 #include "system/windows/windows_file_system.h"
 
 namespace quarnel {
@@ -50,24 +51,10 @@ class WindowsAreaLockTest : public ::testing::Test {
     return L"\\\\?\\" + Root_ + L"\\" + Name;
   }
   void WriteHost(const std::wstring& Name, const std::string& Content) const {
-    HANDLE File = CreateFileW(HostPath(Name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(File, INVALID_HANDLE_VALUE);
-    DWORD Written;
-    WriteFile(File, Content.data(), static_cast<DWORD>(Content.size()), &Written, nullptr);
-    CloseHandle(File);
+    WriteHostFile(HostPath(Name), Content);
   }
   std::optional<std::string> ReadHost(const std::wstring& Name) const {
-    HANDLE File =
-        CreateFileW(HostPath(Name).c_str(), GENERIC_READ, 7, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (File == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string Content;
-    char Buffer[4096];
-    DWORD Got;
-    while (ReadFile(File, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0)
-      Content.append(Buffer, Got);
-    CloseHandle(File);
-    return Content;
+    return ReadHostFile(HostPath(Name));
   }
   std::string Area() const {
     return std::string(Root_.begin(), Root_.end());  // The temporary folder's path is ASCII.

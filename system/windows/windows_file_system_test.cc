@@ -9,6 +9,7 @@
 
 #include "system/failure.h"
 #include "system/failure_of_fixture.h"
+#include "system/windows/host_file_fixture.h"
 #include "system/windows/wine_host_fixture.h"
 
 namespace quarnel {
@@ -55,29 +56,10 @@ class WindowsFileSystemTest : public ::testing::Test {
     return L"\\\\?\\" + Root_ + L"\\" + Name;
   }
   void WriteHost(const std::wstring& Name, const std::string& Content) {
-    WriteAt(HostPath(Name), Content);
-  }
-  static void WriteAt(const std::wstring& Path, const std::string& Content) {
-    HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(File, INVALID_HANDLE_VALUE) << Utf8Of(Path);
-    DWORD Written;
-    WriteFile(File, Content.data(), static_cast<DWORD>(Content.size()), &Written, nullptr);
-    CloseHandle(File);
-  }
-  static std::optional<std::string> ReadAt(const std::wstring& Path) {
-    HANDLE File = CreateFileW(Path.c_str(), GENERIC_READ, 7, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (File == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string Content;
-    char Buffer[4096];
-    DWORD Got;
-    while (ReadFile(File, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0)
-      Content.append(Buffer, Got);
-    CloseHandle(File);
-    return Content;
+    WriteHostFile(HostPath(Name), Content);
   }
   std::optional<std::string> ReadHost(const std::wstring& Name) const {
-    return ReadAt(HostPath(Name));
+    return ReadHostFile(HostPath(Name));
   }
   std::vector<std::wstring> HostNames() const {
     std::vector<std::wstring> Names;
@@ -358,7 +340,7 @@ TEST_F(WineLinkTest, LinksAreFollowedWhileTheyStayInside) {
   WriteHost(L"README.TXT", "inside");
   ASSERT_TRUE(CreateDirectoryW(HostPath(L"SUB").c_str(), nullptr));
   WriteHost(L"SUB\\INNER.TXT", "inner");
-  WriteAt(L"\\\\?\\" + Outside_ + L"\\SECRET.TXT", "secret");
+  WriteHostFile(L"\\\\?\\" + Outside_ + L"\\SECRET.TXT", "secret");
   Link("README.TXT", L"LINKIN");
   Link("SUB", L"DIRIN");
   Link("../" + OutsideName_ + "/SECRET.TXT", L"LINKOUT");
@@ -399,7 +381,7 @@ TEST_F(WineLinkTest, LinksAreFollowedWhileTheyStayInside) {
 TEST_F(WineLinkTest, OutputNeverGoesThroughALink) {
   WriteHost(L"DESCRIPT.ION", "the list");
   WriteHost(L"UPLOAD.ZIP", "an upload");
-  WriteAt(L"\\\\?\\" + Outside_ + L"\\VICTIM", "victim");
+  WriteHostFile(L"\\\\?\\" + Outside_ + L"\\VICTIM", "victim");
   Link("../" + OutsideName_ + "/VICTIM", L"FILES.BBS");
   Link("DESCRIPT.ION", L"FILESBBS.ERR");
   Link("UPLOAD.ZIP", L"FILES.FIX");
@@ -414,8 +396,8 @@ TEST_F(WineLinkTest, OutputNeverGoesThroughALink) {
         << Name;
   EXPECT_EQ(ReadAll(*List), "the list");
   EXPECT_EQ(ReadHost(L"UPLOAD.ZIP"), "an upload");
-  EXPECT_EQ(ReadAt(L"\\\\?\\" + Outside_ + L"\\VICTIM"), "victim");
-  EXPECT_FALSE(ReadAt(L"\\\\?\\" + Outside_ + L"\\NEW.TXT"));
+  EXPECT_EQ(ReadHostFile(L"\\\\?\\" + Outside_ + L"\\VICTIM"), "victim");
+  EXPECT_FALSE(ReadHostFile(L"\\\\?\\" + Outside_ + L"\\NEW.TXT"));
   EXPECT_FALSE(ReadHost(L"NEW.TXT"));
 }
 
