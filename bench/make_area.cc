@@ -15,7 +15,7 @@
 // extension ("k3j9x0ab.Zip"), so that the program must keep each of them in
 // its directory index; the floor, which lower-cases names, cannot open them.
 // With --crafted the host names are upper-case names of one family that
-// shares a fold of its key bytes (system/colliding_names_fixture.h), as an
+// shares a fold of its key bytes (testing/colliding_names_fixture.h), as an
 // uploader could choose them to slow an index hashed that way.
 
 #include <fcntl.h>
@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/colliding_names_fixture.h"
+#include "testing/colliding_names_fixture.h"
 
 namespace quarnel::bench {
 namespace {

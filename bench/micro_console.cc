@@ -13,8 +13,8 @@
 #include "bench/micro_services.h"
 #include "console/console.h"
 #include "console/frame.h"
-#include "system/output_buffer.h"
-#include "system/transcript_display.h"
+#include "system/text/output_buffer.h"
+#include "system/text/transcript_display.h"
 
 namespace quarnel::bench {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "bench/micro_services.h"
 #include "conversion/line_reader.h"
-#include "system/fake_input_file.h"
+#include "testing/fake_input_file.h"
 
 namespace quarnel::bench {
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "system/colliding_names_fixture.h"
-#include "system/directory_index.h"
-#include "system/dos_path.h"
+#include "system/dos/directory_index.h"
+#include "system/dos/dos_path.h"
 #include "system/failure.h"
 #include "system/posix/real_file_system.h"
+#include "testing/colliding_names_fixture.h"
 
 namespace quarnel::bench {
 namespace {
@@ -180,7 +180,7 @@ void BenchDirectoryIndexFind(benchmark::State& State) {
 BENCHMARK(BenchDirectoryIndexFind)->ArgsProduct({{100, 1000, 2000, 4000, 10000, 100000}, {0, 1}});
 
 // Ordinary names against a family crafted to share one fold of their key
-// bytes (system/colliding_names_fixture.h), the same count of each: the
+// bytes (testing/colliding_names_fixture.h), the same count of each: the
 // index is built and every name found once, per name. Arguments: the count,
 // then 0 for ordinary names, 1 for crafted ones.
 std::vector<std::string> HostNamesOf(std::size_t Count, bool Crafted) {

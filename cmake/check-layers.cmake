@@ -1,6 +1,7 @@
 # The build's check of the layers: includes run one way, conversion/ to
 # console/ to system/, a platform's folder includes nothing of the other's,
-# and only tests and their fixtures include a fake or a fixture. Run as
+# only tests and their fixtures include a fake or a fixture, and fakes and
+# fixtures live in testing/ (the whole-program suites' in tests/). Run as
 #   cmake -DRoot=SOURCE_DIR -DStamp=FILE -P check-layers.cmake
 # It fails the build, naming each include that breaks a rule, and touches
 # Stamp when there is none.
@@ -12,7 +13,7 @@ set(Rank_conversion 2)
 # Whether a path is a test, a fixture or a fake: code that only the test
 # binary holds.
 function(is_test_code Path Result)
-  if(Path MATCHES "(_test\\.cc|_fixture\\.(h|cc)|/fake_[^/]*\\.(h|cc))$")
+  if(Path MATCHES "^(testing|tests)/" OR Path MATCHES "_test\\.cc$")
     set(${Result} TRUE PARENT_SCOPE)
   else()
     set(${Result} FALSE PARENT_SCOPE)
@@ -25,16 +26,21 @@ function(top_folder Path Result)
 endfunction()
 
 function(platform_folder Path Result)
-  string(REGEX MATCH "^system/(posix|windows)/" Platform "${Path}")
-  set(${Result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  string(REGEX MATCH "^(system|testing)/(posix|windows)/" Platform "${Path}")
+  set(${Result} "${CMAKE_MATCH_2}" PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE Sources RELATIVE ${Root}
   ${Root}/conversion/*.cc ${Root}/conversion/*.h
   ${Root}/console/*.cc ${Root}/console/*.h
-  ${Root}/system/*.cc ${Root}/system/*.h)
+  ${Root}/system/*.cc ${Root}/system/*.h
+  ${Root}/testing/*.cc ${Root}/testing/*.h
+  ${Root}/tests/*.cc ${Root}/tests/*.h)
 set(Broken "")
 foreach(Source IN LISTS Sources)
+  if(Source MATCHES "(^|/)(fake_[^/]*|[^/]*_fixture\\.(h|cc))$" AND NOT Source MATCHES "^(testing|tests)/")
+    list(APPEND Broken "${Source}: a fake or a fixture, whose place is testing/ (or tests/ for a whole-program suite's)")
+  endif()
   top_folder("${Source}" From)
   platform_folder("${Source}" FromPlatform)
   is_test_code("${Source}" FromTest)
@@ -60,6 +66,6 @@ foreach(Source IN LISTS Sources)
 endforeach()
 if(Broken)
   list(JOIN Broken "\n  " Lines)
-  message(FATAL_ERROR "Includes that break the layers:\n  ${Lines}")
+  message(FATAL_ERROR "Files and includes that break the layers:\n  ${Lines}")
 endif()
 file(TOUCH ${Stamp})

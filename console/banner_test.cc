@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "system/failure.h"
-#include "system/fake_clock.h"
-#include "system/fake_display.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_display.h"
 
 namespace quarnel {
 namespace {

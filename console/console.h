@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "system/display.h"
-#include "system/text_page.h"
+#include "system/text/text_page.h"
 
 namespace quarnel {
 

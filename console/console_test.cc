@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "system/failure.h"
-#include "system/fake_display.h"
+#include "testing/fake_display.h"
 
 namespace quarnel {
 namespace {

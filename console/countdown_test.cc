@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "system/fake_clock.h"
-#include "system/fake_display.h"
-#include "system/fake_interrupts.h"
-#include "system/fake_keyboard.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_display.h"
+#include "testing/fake_interrupts.h"
+#include "testing/fake_keyboard.h"
 
 namespace quarnel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "system/fake_display.h"
+#include "testing/fake_display.h"
 
 namespace quarnel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system/fake_clock.h"
+#include "testing/fake_clock.h"
 
 namespace quarnel {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "system/output_buffer.h"
-#include "system/temporary_file_fixture.h"
-#include "system/transcript_display.h"
+#include "system/text/output_buffer.h"
+#include "system/text/transcript_display.h"
+#include "testing/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {

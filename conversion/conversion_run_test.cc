@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "conversion/run_fixture.h"
 #include "conversion/summary.h"
+#include "testing/run_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "system/failure.h"
-#include "system/fake_output_file.h"
+#include "testing/fake_output_file.h"
 
 namespace quarnel {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/reference_rules_fixture.h"
 #include "system/failure.h"
-#include "system/failure_of_fixture.h"
-#include "system/fake_input_file.h"
+#include "testing/failure_of_fixture.h"
+#include "testing/fake_input_file.h"
+#include "testing/reference_rules_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "conversion/reference_rules_fixture.h"
-#include "conversion/run_fixture.h"
-#include "system/fake_output_file.h"
+#include "testing/fake_output_file.h"
+#include "testing/reference_rules_fixture.h"
+#include "testing/run_fixture.h"
 
 namespace quarnel {
 namespace {

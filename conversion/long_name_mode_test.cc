@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/run_fixture.h"
+#include "testing/run_fixture.h"
 
 namespace quarnel {
 namespace {

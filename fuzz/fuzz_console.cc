@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "fuzz/fuzz_input.h"
 #include "system/failure.h"
-#include "system/fake_display.h"
+#include "testing/fake_display.h"
 
 namespace quarnel {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "conversion/line_reader.h"
-#include "conversion/reference_rules_fixture.h"
 #include "fuzz/fuzz_input.h"
 #include "system/failure.h"
-#include "system/fake_input_file.h"
+#include "testing/fake_input_file.h"
+#include "testing/reference_rules_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   using namespace quarnel;

@@ -6,9 +6,9 @@
 
 #include "conversion/line_reader.h"
 #include "conversion/listing_writer.h"
-#include "conversion/reference_rules_fixture.h"
 #include "fuzz/fuzz_input.h"
-#include "system/fake_output_file.h"
+#include "testing/fake_output_file.h"
+#include "testing/reference_rules_fixture.h"
 
 namespace quarnel {
 namespace {

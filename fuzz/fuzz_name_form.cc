@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "system/dos_path.h"
+#include "system/dos/dos_path.h"
 #include "system/failure.h"
 
 namespace {

@@ -6,8 +6,8 @@
 // failure screen.
 #include <string>
 
-#include "conversion/run_fixture.h"
 #include "fuzz/fuzz_input.h"
+#include "testing/run_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // a backslash is a directory. In the long-name mode the names go to the
 // long-name lookup instead, parted by slashes, a slash at the end making a
 // directory.
-void AddArea(FuzzInput& Input, VirtualFileSystem& Files, FakeLongNameLookup& LongNames,
+void AddArea(FuzzInput& Input, FakeFileSystem& Files, FakeLongNameLookup& LongNames,
              bool LongNameMode) {
   const int Names = Input.Byte() % 8;
   for (int I = 0; I < Names; ++I) {

@@ -3,7 +3,7 @@
 
 // The display service, the console's one way out to a screen or a transcript.
 
-#include "system/text_page.h"
+#include "system/text/text_page.h"
 
 namespace quarnel {
 

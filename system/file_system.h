@@ -67,7 +67,7 @@ class OutputFile {
 };
 
 // The DOS view of the files: names in the 8.3 form with drive and directory,
-// turned into full paths by the name form (system/dos_path.h).
+// turned into full paths by the name form (system/dos/dos_path.h).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "system/output_buffer.h"
 #include "system/process.h"
+#include "system/text/output_buffer.h"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "system/directory_index.h"
+#include "system/dos/directory_index.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "system/directory_index.h"
+#include "system/dos/directory_index.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "system/colliding_names_fixture.h"
-#include "system/dos_path.h"
-#include "system/part_key_order.h"
+#include "system/dos/dos_path.h"
+#include "system/dos/part_key_order.h"
+#include "testing/colliding_names_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "system/temporary_file_fixture.h"
+#include "testing/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {

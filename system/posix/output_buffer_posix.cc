@@ -1,4 +1,4 @@
-#include "system/output_buffer.h"
+#include "system/text/output_buffer.h"
 
 #include <poll.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "system/output_buffer.h"
+#include "system/text/output_buffer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "system/temporary_file_fixture.h"
+#include "testing/temporary_file_fixture.h"
 
 namespace quarnel {
 namespace {

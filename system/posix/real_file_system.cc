@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "system/break_signal.h"
-#include "system/dos_path.h"
+#include "system/dos/dos_path.h"
+#include "system/dos/file_write_buffer.h"
+#include "system/dos/open_files.h"
 #include "system/failure.h"
-#include "system/file_write_buffer.h"
 #include "system/keyboard.h"
-#include "system/open_files.h"
 #include "system/posix/area_lock.h"
 #include "system/posix/output_replacement.h"
 

@@ -16,8 +16,8 @@
 #include <tuple>
 #include <utility>
 
-#include "system/directory_index.h"
-#include "system/dos_path.h"
+#include "system/dos/directory_index.h"
+#include "system/dos/dos_path.h"
 #include "system/file_system.h"
 #include "system/posix/beneath_opener.h"
 #include "system/real_interrupts.h"
@@ -25,7 +25,7 @@
 namespace quarnel {
 
 // The DOS view of a host directory, which is the root of drive C:. Names go
-// through the name form (system/dos_path.h); each part of the full path is
+// through the name form (system/dos/dos_path.h); each part of the full path is
 // then found in the listing of its host directory, read once per run and
 // directory, so a host name in any letter case stands for its DOS name.
 //

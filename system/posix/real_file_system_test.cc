@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "system/failure.h"
-#include "system/failure_of_fixture.h"
-#include "system/posix/small_disk_fixture.h"
+#include "testing/failure_of_fixture.h"
+#include "testing/posix/small_disk_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/long_name_index.h"
+#include "system/dos/long_name_index.h"
 #include "system/long_name_lookup.h"
 #include "system/posix/beneath_opener.h"
 

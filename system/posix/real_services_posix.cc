@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include "system/output_buffer.h"
 #include "system/posix/null_device.h"
 #include "system/posix/real_file_system.h"
 #include "system/posix/real_long_name_lookup.h"
@@ -16,9 +15,10 @@
 #include "system/real_interrupts.h"
 #include "system/real_process.h"
 #include "system/real_services.h"
-#include "system/stream_keyboard.h"
-#include "system/timed_speaker.h"
-#include "system/transcript_display.h"
+#include "system/text/output_buffer.h"
+#include "system/text/stream_keyboard.h"
+#include "system/text/timed_speaker.h"
+#include "system/text/transcript_display.h"
 
 namespace quarnel {
 namespace {

@@ -1,4 +1,4 @@
-#include "system/stream_keyboard.h"
+#include "system/text/stream_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "system/stream_keyboard.h"
+#include "system/text/stream_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "system/break_signal.h"
-#include "system/cp437.h"
 #include "system/posix/colour_plan.h"
 #include "system/posix/terminal_session.h"
+#include "system/text/cp437.h"
 
 // Last: the terminal description's header defines many short lower-case
 // macros.

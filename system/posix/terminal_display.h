@@ -12,7 +12,7 @@
 
 #include "system/display.h"
 #include "system/posix/terminal_sequences.h"
-#include "system/text_page.h"
+#include "system/text/text_page.h"
 
 namespace quarnel {
 

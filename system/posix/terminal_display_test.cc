@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "system/cp437.h"
-#include "system/posix/pty_fixture.h"
-#include "system/posix/scoped_environment_fixture.h"
 #include "system/posix/terminal_session.h"
+#include "system/text/cp437.h"
+#include "testing/posix/pty_fixture.h"
+#include "testing/posix/scoped_environment_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "system/key_decoder.h"
 #include "system/keyboard.h"
+#include "system/text/key_decoder.h"
 
 namespace quarnel {
 

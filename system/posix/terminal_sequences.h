@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "system/text_page.h"
+#include "system/text/text_page.h"
 
 namespace quarnel {
 

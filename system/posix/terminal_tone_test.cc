@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "system/posix/pty_fixture.h"
-#include "system/posix/scoped_environment_fixture.h"
+#include "testing/posix/pty_fixture.h"
+#include "testing/posix/scoped_environment_fixture.h"
 
 namespace quarnel {
 namespace {

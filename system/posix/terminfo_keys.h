@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "system/key_decoder.h"
+#include "system/text/key_decoder.h"
 
 namespace quarnel {
 

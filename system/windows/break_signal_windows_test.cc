@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "system/windows/break_event.h"
-#include "system/windows/console_fixture.h"
+#include "testing/windows/console_fixture.h"
 
 namespace quarnel {
 namespace {

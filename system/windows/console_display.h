@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "system/display.h"
-#include "system/text_page.h"
+#include "system/text/text_page.h"
 
 namespace quarnel {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "system/windows/console_fixture.h"
+#include "testing/windows/console_fixture.h"
 
 namespace quarnel {
 namespace {

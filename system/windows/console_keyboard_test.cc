@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "system/windows/console_fixture.h"
+#include "testing/windows/console_fixture.h"
 
 namespace quarnel {
 namespace {

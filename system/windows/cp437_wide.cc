@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "system/cp437.h"
+#include "system/text/cp437.h"
 
 namespace quarnel {
 namespace {

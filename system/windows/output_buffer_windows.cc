@@ -3,7 +3,7 @@
 // whatever its code page; a file or pipe takes them as they are. A reader
 // that has gone away (a broken pipe) stops all further writing.
 
-#include "system/output_buffer.h"
+#include "system/text/output_buffer.h"
 
 #include <io.h>
 #include <windows.h>

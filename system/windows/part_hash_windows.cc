@@ -1,4 +1,4 @@
-#include "system/part_hash.h"
+#include "system/dos/part_hash.h"
 
 #include <windows.h>
 

@@ -9,12 +9,12 @@
 
 #include <optional>
 
-#include "system/output_buffer.h"
 #include "system/real_clock.h"
 #include "system/real_process.h"
-#include "system/stream_keyboard.h"
-#include "system/timed_speaker.h"
-#include "system/transcript_display.h"
+#include "system/text/output_buffer.h"
+#include "system/text/stream_keyboard.h"
+#include "system/text/timed_speaker.h"
+#include "system/text/transcript_display.h"
 #include "system/windows/beep_sounder.h"
 #include "system/windows/console_display.h"
 #include "system/windows/console_keyboard.h"

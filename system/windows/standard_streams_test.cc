@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "system/output_buffer.h"
-#include "system/stream_keyboard.h"
-#include "system/transcript_display.h"
-#include "system/windows/pipe_fixture.h"
+#include "system/text/output_buffer.h"
+#include "system/text/stream_keyboard.h"
+#include "system/text/transcript_display.h"
+#include "testing/windows/pipe_fixture.h"
 
 namespace quarnel {
 namespace {

@@ -2,7 +2,7 @@
 // device that is not a console (NUL). A pipe is asked how much waits before
 // it is read, so that reading never blocks.
 
-#include "system/stream_keyboard.h"
+#include "system/text/stream_keyboard.h"
 
 #include <io.h>
 #include <windows.h>

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "system/windows/host_file_fixture.h"
 #include "system/windows/windows_file_system.h"
+#include "testing/windows/host_file_fixture.h"
 
 namespace quarnel {
 namespace {

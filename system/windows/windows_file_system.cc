@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "system/dos_path.h"
+#include "system/dos/dos_path.h"
+#include "system/dos/file_write_buffer.h"
+#include "system/dos/open_files.h"
 #include "system/failure.h"
-#include "system/file_write_buffer.h"
-#include "system/open_files.h"
 #include "system/windows/cp437_wide.h"
 #include "system/windows/final_path.h"
 #include "system/windows/windows_area_lock.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "system/directory_index.h"
-#include "system/dos_path.h"
+#include "system/dos/directory_index.h"
+#include "system/dos/dos_path.h"
 #include "system/file_system.h"
 #include "system/interrupts.h"
 #include "system/real_interrupts.h"
@@ -20,7 +20,7 @@ namespace quarnel {
 
 // The DOS view of a Windows directory, which is the root of drive C:, with
 // the same names, devices and outcomes as the POSIX build. Names go through
-// the name form (system/dos_path.h); each part of the full path is then
+// the name form (system/dos/dos_path.h); each part of the full path is then
 // found in the listing of its host directory (system/windows/cp437_wide.h
 // turns the UTF-16 host names into code page 437), by the same rule as on
 // POSIX: the upper-case spelling wins, else the first in byte order.

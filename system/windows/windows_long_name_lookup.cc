@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "system/dos/list_coding.h"
 #include "system/failure.h"
-#include "system/list_coding.h"
 #include "system/windows/final_path.h"
 
 namespace quarnel {

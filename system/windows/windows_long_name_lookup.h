@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "system/long_name_index.h"
+#include "system/dos/long_name_index.h"
 #include "system/long_name_lookup.h"
 
 namespace quarnel {
 
 // The list's bytes are decoded to match the folder's UTF-16 names: as UTF-8
 // when DESCRIPT.ION begins with a byte order mark or all its bytes are valid
-// UTF-8 (system/list_coding.h; the list is read for this once, at the first
+// UTF-8 (system/dos/list_coding.h; the list is read for this once, at the first
 // lookup), otherwise in the OEM code page, and where no file matches that
 // way, in the ANSI code page. The spelling found is encoded back into the
 // code page that matched; a part that code page cannot hold is given as the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "system/windows/wine_host_fixture.h"
+#include "testing/windows/wine_host_fixture.h"
 
 namespace quarnel {
 namespace {

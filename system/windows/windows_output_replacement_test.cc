@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "system/failure_of_fixture.h"
-#include "system/windows/host_file_fixture.h"
 #include "system/windows/windows_file_system.h"
-#include "system/windows/wine_host_fixture.h"
+#include "testing/failure_of_fixture.h"
+#include "testing/windows/host_file_fixture.h"
+#include "testing/windows/wine_host_fixture.h"
 
 namespace quarnel {
 namespace {

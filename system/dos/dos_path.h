@@ -1,0 +1,104 @@
+#ifndef QUARNEL_SYSTEM_DOS_DOS_PATH_H
+#define QUARNEL_SYSTEM_DOS_DOS_PATH_H
+
+// DOS names: the devices a name can open, and the full path the name form makes of it.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "system/file_system.h"
+
+namespace quarnel {
+
+// The devices that a name can open instead of a file.
+enum class DosDevice { None, Keyboard, Screen, Console, Printer, Pipe, Serial };
+
+// The device that Name opens: Name, with a to z upper-cased, is exactly one of
+// "KYBD:", "SCRN:", "CONS:", "LPT1:" to "LPT3:", "PIPE:", "COM1:", "COM2:".
+// Anything else, such as "KYBD" or "C:KYBD:", is DosDevice::None.
+DosDevice DeviceNamed(std::string_view Name);
+
+// Opening a device for reading. The keyboard gives an input file that is at
+// its end at once (no host device is touched); the output-only devices
+// (screen, console, printers) raise 54, PIPE: raises 80, the serial ports 68.
+// Device must not be DosDevice::None.
+std::unique_ptr<InputFile> OpenDeviceForReading(DosDevice Device);
+
+// Opening a device for writing always fails, as the program writes files
+// only: the keyboard raises 54, PIPE: 80, every other device 68.
+[[noreturn]] void RefuseDeviceForWriting(DosDevice Device);
+
+// The full path of Name, such as "C:\SUB\README.TXT", by the DOS name form:
+// - "X:" in front names drive X; only C exists, any other drive raises 68
+//   (this is checked before anything else in the name). The current drive
+//   is C: and its current directory the root, so every name is taken from
+//   C:\ whether or not it begins with a separator.
+// - Both \ and / separate parts; the result uses \. Empty parts (doubled or
+//   trailing separators) are ignored, so "SUB\" is C:\SUB.
+// - a to z become A to Z; every other byte, 128 to 255 included, is kept.
+// - A part without a dot that reaches its ninth character gets a dot in
+//   front of it; extension characters after the third are dropped; a dot
+//   with nothing after it is dropped ("FOO." is C:\FOO).
+// - "." and ".." are resolved; a name that resolves to the root gives "C:\".
+// Raises 64 for a name that breaks the form: nothing after the drive ("" and
+// "C:"); a byte below 32; any of " + , ; < = > [ ] |; a colon other than the
+// drive's; * or ? in the last part (in an earlier part they pass here and
+// name no directory); a second dot in one part, counting an inserted one;
+// a part beginning with a dot other than "." and ".."; ".." above the root;
+// a full path of more than 129 characters.
+//
+// The path is held in place: making one allocates nothing, and it knows
+// where its last part begins.
+class DosFullPath {
+ public:
+  static constexpr std::size_t MaxSize = 129;
+
+  // The full path of Name; raises as above.
+  explicit DosFullPath(std::string_view Name);
+  std::string Text() const { return std::string(View()); }
+
+  std::string_view View() const { return {Text_.data(), Size_}; }
+  // The path before the last backslash: "C:\SUB" for "C:\SUB\X", "C:" for
+  // "C:\X" and for the root "C:\".
+  std::string_view Directory() const { return {Text_.data(), LastSeparator_}; }
+  // The path after the last backslash: "X" for "C:\SUB\X", "" for "C:\".
+  std::string_view LastPart() const {
+    return {Text_.data() + LastSeparator_ + 1, Size_ - LastSeparator_ - 1};
+  }
+
+ private:
+  // The common name, one part already in the 8.3 form in any letter case
+  // ("readme.txt"), taken in one pass; false, with nothing decided, for any
+  // other name.
+  bool TakeFormedPart(std::string_view Name);
+  // Appends "\" and the name form of one part (not "." or ".."); Classes
+  // has a bit for the class of each of its bytes.
+  void AppendPart(std::string_view Part, unsigned Classes, bool IsLast);
+  // Appends Run with a to z upper-cased.
+  void AppendUpperCase(std::string_view Run);
+  // Resolves "..".
+  void RemoveLastPart();
+
+  // Room for the longest path and one more part, which is taken back at once
+  // when it does not fit (see AppendPart).
+  std::array<char, MaxSize + 13> Text_;
+  std::size_t Size_ = 0;
+  std::size_t LastSeparator_ = 2;
+  // Parts past the longest path that only a later ".." can undo; they are
+  // counted, not kept, and any left over make the path too long.
+  std::size_t PartsBeyond_ = 0;
+};
+
+// Whether Name, with a to z upper-cased, is a part that the name form
+// produces: one to eight characters, optionally a dot and one to three more,
+// none of them a dot elsewhere, a separator, a wildcard or a byte the form
+// refuses. Only such names can be opened by the program. For a name of 1 to
+// 12 bytes Out gets them upper-cased, whatever the answer.
+bool UpperCaseComponent(std::string_view Name, char* Out);
+
+}  // namespace quarnel
+
+#endif

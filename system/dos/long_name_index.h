@@ -1,0 +1,180 @@
+#ifndef QUARNEL_SYSTEM_DOS_LONG_NAME_INDEX_H
+#define QUARNEL_SYSTEM_DOS_LONG_NAME_INDEX_H
+
+// The long-name index: a directory's names, and which of them a part of a
+// long name matches.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace quarnel {
+
+// The names of one directory, in bytes (char) or UTF-16 (wchar_t on
+// Windows). A part matches the name of exactly its spelling, else the first
+// in code-unit order of the names that equal it with the ASCII letters
+// compared without case. The names are kept once, sorted by their folded
+// form and then by themselves, so that the matches of a part lie side by
+// side with the first in order first, and a search by halving
+// (MatchBySearch) takes O(log n) comparisons whatever the names.
+//
+// Match finds the same name faster: a table hashed with a key drawn at
+// random for each index leads to the first name of each folded form. A
+// lookup that meets more than a few occupied slots before its own, as names
+// chosen against the hash would make it, is left to the search by halving,
+// so no choice of names makes a lookup slower than that.
+template <typename Char>
+class LongNameIndex {
+ public:
+  using View = std::basic_string_view<Char>;
+
+  LongNameIndex() = default;
+  explicit LongNameIndex(const std::vector<std::basic_string<Char>>& Names) {
+    for (const auto& Name : Names) Add(Name);
+    Sort();
+  }
+
+  // Adds a name; Sort makes it count.
+  void Add(View Name) {
+    const auto Offset = static_cast<std::uint32_t>(Text_.size());
+    Text_.append(Name);
+    Folded_.append(Name);
+    std::transform(Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Folded_.end(),
+                   Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Fold);
+    const View Folded = View(Folded_).substr(Offset);
+    Entries_.push_back({PrefixOf(Folded), Offset, static_cast<std::uint32_t>(Name.size())});
+  }
+  void Sort() {
+    std::sort(Entries_.begin(), Entries_.end(), [this](const Entry& Left, const Entry& Right) {
+      if (Left.Prefix != Right.Prefix) return Left.Prefix < Right.Prefix;
+      const int Order = FoldedOf(Left).compare(FoldedOf(Right));
+      return Order != 0 ? Order < 0 : NameOf(Left) < NameOf(Right);
+    });
+    BuildTable();
+  }
+
+  // The name Part matches; empty when none does.
+  View Match(View Part) const {
+    const View Wanted = FoldedPart(Part);
+    if (Table_.empty()) return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
+    const std::uint64_t Hash = HashOf(Wanted);
+    // Masked before it is narrowed, so that a 32-bit size_t takes the same slot.
+    for (std::size_t Probe = 0, Slot = static_cast<std::size_t>(Hash & (Table_.size() - 1));
+         Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Table_.size() - 1)) {
+      const std::uint32_t First = Table_[Slot];
+      if (First == Empty) return {};
+      if (FoldedOf(Entries_[First]) == Wanted) return MatchFrom(First, Part, Wanted);
+    }
+    return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
+  }
+
+  // The same by the search by halving alone: the plain form of Match.
+  View MatchBySearch(View Part) const {
+    const View Wanted = FoldedPart(Part);
+    return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
+  }
+
+  std::size_t Size() const { return Entries_.size(); }
+
+  // ASCII letters in lower case, every other code unit as it is.
+  static Char Fold(Char Unit) {
+    return Unit >= Char('A') && Unit <= Char('Z') ? static_cast<Char>(Unit - Char('A') + Char('a'))
+                                                  : Unit;
+  }
+
+ private:
+  struct Entry {
+    // The first folded bytes in order, so that most comparisons are of
+    // numbers (0 for wide names).
+    std::uint64_t Prefix;
+    std::uint32_t Offset;
+    std::uint32_t Length;
+  };
+  static constexpr std::uint32_t Empty = UINT32_MAX;
+  static constexpr std::size_t ProbeLimit = 16;
+
+  static std::uint64_t PrefixOf(View Folded) {
+    std::uint64_t Prefix = 0;
+    if constexpr (sizeof(Char) == 1)
+      for (std::size_t At = 0; At < 8; ++At)
+        Prefix = Prefix << 8 | (At < Folded.size() ? static_cast<unsigned char>(Folded[At]) : 0u);
+    return Prefix;
+  }
+  View NameOf(const Entry& Each) const { return View(Text_).substr(Each.Offset, Each.Length); }
+  View FoldedOf(const Entry& Each) const { return View(Folded_).substr(Each.Offset, Each.Length); }
+
+  View FoldedPart(View Part) const {
+    Wanted_.assign(Part);
+    std::transform(Wanted_.begin(), Wanted_.end(), Wanted_.begin(), Fold);
+    return Wanted_;
+  }
+
+  // The position of the first entry whose folded form is not before Wanted.
+  std::size_t FirstBySearch(View Wanted) const {
+    const Entry Key{PrefixOf(Wanted), 0, 0};
+    const auto At = std::lower_bound(Entries_.begin(), Entries_.end(), Key,
+                                     [this, Wanted](const Entry& Each, const Entry& Sought) {
+                                       if (Each.Prefix != Sought.Prefix)
+                                         return Each.Prefix < Sought.Prefix;
+                                       return FoldedOf(Each) < Wanted;
+                                     });
+    return static_cast<std::size_t>(At - Entries_.begin());
+  }
+
+  // From the entry at First on: the exact spelling among the names of
+  // Wanted's folded form, else the first of them.
+  View MatchFrom(std::size_t First, View Part, View Wanted) const {
+    View Found;
+    for (std::size_t At = First; At < Entries_.size() && FoldedOf(Entries_[At]) == Wanted; ++At) {
+      if (NameOf(Entries_[At]) == Part) return NameOf(Entries_[At]);
+      if (Found.empty()) Found = NameOf(Entries_[At]);
+    }
+    return Found;
+  }
+
+  std::uint64_t HashOf(View Folded) const {
+    std::uint64_t Hash = Key_;
+    for (const Char Unit : Folded) {
+      Hash = (Hash ^ static_cast<std::make_unsigned_t<Char>>(Unit)) *
+             std::uint64_t{0x9E3779B97F4A7C15};
+      Hash ^= Hash >> 29;
+    }
+    return Hash ^ (Hash >> 32);
+  }
+
+  // One slot per folded form, leading to its first entry; a form whose
+  // slot lies too far off is left out, and its lookups search by halving.
+  void BuildTable() {
+    Table_.clear();
+    if (Entries_.size() < 16) return;
+    Key_ = std::random_device{}() | static_cast<std::uint64_t>(std::random_device{}()) << 32;
+    std::size_t Size = 32;
+    while (Size < 2 * Entries_.size()) Size *= 2;
+    Table_.assign(Size, Empty);
+    for (std::size_t At = 0; At < Entries_.size(); ++At) {
+      if (At > 0 && FoldedOf(Entries_[At]) == FoldedOf(Entries_[At - 1])) continue;
+      std::size_t Slot = static_cast<std::size_t>(HashOf(FoldedOf(Entries_[At])) & (Size - 1));
+      for (std::size_t Probe = 0; Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Size - 1)) {
+        if (Table_[Slot] != Empty) continue;
+        Table_[Slot] = static_cast<std::uint32_t>(At);
+        break;
+      }
+    }
+  }
+
+  std::basic_string<Char> Text_;
+  std::basic_string<Char> Folded_;
+  std::vector<Entry> Entries_;
+  std::vector<std::uint32_t> Table_;
+  std::uint64_t Key_ = 0;
+  mutable std::basic_string<Char> Wanted_;  // the part being matched, folded
+};
+
+}  // namespace quarnel
+
+#endif

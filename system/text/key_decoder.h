@@ -1,0 +1,98 @@
+#ifndef QUARNEL_SYSTEM_TEXT_KEY_DECODER_H
+#define QUARNEL_SYSTEM_TEXT_KEY_DECODER_H
+
+// The key decoder: terminal bytes into PC keyboard keys, and the key capabilities of terminal
+// descriptions that extend it.
+
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarnel {
+
+// The bytes a terminal sends for one key, and the key they stand for in the
+// form the keyboard buffer gives it.
+struct KeyBinding {
+  std::string Bytes;
+  std::string Key;
+};
+
+// Turns the bytes a terminal sends into the keys of a PC keyboard buffer: one
+// character, the key's code, for a key that has one; two characters, 0 and
+// the scan code, for a key that has none (function, cursor and editing keys,
+// Alt combinations).
+//
+// Known without help: the sequences of xterm and its family (CSI and SS3
+// forms, application cursor and keypad modes, the modifier forms
+// ESC [ 1 ; m X and ESC [ n ; m ~), the VT220 ESC [ n ~ keys, the Linux
+// console's ESC [ [ A..E, rxvt's $ ^ @ endings and its shifted and
+// controlled cursor keys, and the forms screen and tmux pass on. A modifier
+// picks the PC's Alt code first, then Ctrl, then Shift; a combination the PC
+// has no code for gives the plain key. ESC followed by a character is Alt
+// with that key. Backspace (DEL or BS) gives 8, Enter (CR or LF) 13, Ctrl-@
+// (NUL) the PC's 0 3; other bytes below 128 are their own code. A UTF-8
+// character gives its code page 437 code when the code page has it (128 to
+// 255); any other is dropped whole, never split into several keys.
+//
+// Bytes that may begin a longer key stay pending until more bytes come or
+// the caller says that the pause after them has passed (EndPause). Then a
+// lone ESC is the Escape key (27), ESC [ and ESC O are Alt+[ and Alt+O, and
+// anything else still unfinished is dropped. A sequence that ends but names
+// no key is dropped whole; a sequence broken off by a control byte is
+// dropped up to that byte, which then counts as a key of its own. ESC before
+// a byte with no Alt code (ESC ESC among them) is an Escape key, and the byte
+// after it is read afresh.
+class KeyDecoder {
+ public:
+  KeyDecoder() = default;
+  // Extra sequences, such as the terminal description's key strings, tried
+  // before the built-in ones; the longest that matches wins. Only sequences
+  // of two or more bytes that begin with ESC are taken: single bytes keep
+  // their fixed meanings.
+  explicit KeyDecoder(std::vector<KeyBinding> Extra);
+
+  // Adds the bytes that have come and decodes what they complete.
+  void Feed(std::string_view Bytes);
+  // The pause after the last bytes has passed: settles what is pending.
+  void EndPause();
+
+  // The next decoded key, oldest first; empty when none is ready.
+  std::string TakeKey();
+  bool HasKey() const { return !Keys_.empty(); }
+  // Whether bytes of an unfinished key are held.
+  bool Pending() const { return !Bytes_.empty(); }
+
+ private:
+  void Decode(bool Settle);
+  // Each decodes the key at the front of the pending bytes and gives the
+  // number of bytes used; 0 (only when not settling) means that more are
+  // needed.
+  std::size_t Step(bool Settle);
+  std::size_t StepExtra(bool Settle, bool& Matched);
+  std::size_t StepEscape(bool Settle);
+  std::size_t StepControlSequence(bool Settle);
+  std::size_t StepLinuxFunctionKey(bool Settle);
+  std::size_t StepUtf8(bool Settle);
+  void Emit(std::string Key);
+
+  std::vector<KeyBinding> Extra_;
+  std::string Bytes_;
+  std::deque<std::string> Keys_;
+};
+
+// A terminal description's key capability and the key it stands for.
+struct TerminfoKey {
+  const char* Capability;
+  std::string_view Key;
+};
+
+// The key capabilities (kf1, kcuu1, khome, ...) whose meaning is the same in
+// every terminal description, for building a KeyDecoder's extra bindings.
+std::span<const TerminfoKey> TerminfoKeys();
+
+}  // namespace quarnel
+
+#endif

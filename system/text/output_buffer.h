@@ -1,0 +1,47 @@
+#ifndef QUARNEL_SYSTEM_TEXT_OUTPUT_BUFFER_H
+#define QUARNEL_SYSTEM_TEXT_OUTPUT_BUFFER_H
+
+// The buffer through which everything written to standard output goes.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace quarnel {
+
+// A buffered writer to a file descriptor that it does not own (standard
+// output). Everything written to the descriptor through one buffer keeps its
+// order. Write errors are dropped silently, since nothing sensible can report
+// them; a reader that has gone away (EPIPE) stops all further writing, and
+// its SIGPIPE is held back so the program runs on to its own end, and so
+// does a write that waits when a stop signal has come. The destructor
+// flushes.
+class OutputBuffer {
+ public:
+  static constexpr std::size_t DefaultCapacity = 64 * 1024;
+
+  explicit OutputBuffer(int Descriptor, std::size_t Capacity = DefaultCapacity);
+  ~OutputBuffer();
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  void Write(std::string_view Bytes);
+  // Hands everything buffered to the descriptor now.
+  void Flush();
+  // Whether the reader has gone away, or a stop signal came while a write
+  // waited; writing is dropped from then on.
+  bool Stopped() const { return Stopped_; }
+
+ private:
+  void WriteOut(const char* Bytes, std::size_t Size);
+
+  int Descriptor_;
+  std::size_t Capacity_;
+  std::unique_ptr<char[]> Data_;
+  std::size_t Used_ = 0;
+  bool Stopped_ = false;
+};
+
+}  // namespace quarnel
+
+#endif
