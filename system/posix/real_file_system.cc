@@ -20,6 +20,7 @@
 #include "system/keyboard.h"
 #include "system/posix/area_lock.h"
 #include "system/posix/output_replacement.h"
+#include "system/posix/write_all.h"
 
 namespace quarnel {
 
@@ -229,22 +230,15 @@ class RealOutputFile : public OutputFile {
 
  private:
   // Whatever cannot be written is dropped, so it cannot fail a second time.
+  // A write that waits is given up once a stop has been asked for: the
+  // program ends, and nothing more is written.
   void WriteOut() {
-    std::string_view Left = Buffer_.Held();
+    const std::string_view Held = Buffer_.Held();
     Buffer_.Empty();
-    while (!Left.empty()) {
-      const ssize_t Written = write(Replacement_.Descriptor(), Left.data(), Left.size());
-      if (Written > 0) {
-        Left.remove_prefix(static_cast<std::size_t>(Written));
-        Replacement_.Wrote(static_cast<std::size_t>(Written));
-        continue;
-      }
-      // A write that waits is given up once a stop has been asked for: the
-      // program ends, and nothing more is written.
-      if (Written < 0 && errno == EINTR && BreakSignalWatch::Stopping()) break;
-      if (Written < 0 && errno == EINTR) continue;
-      RaiseForWriteOut(Written == 0 ? ENOSPC : errno, *State_);
-    }
+    const WriteOutcome Outcome = WriteAll(Replacement_.Descriptor(), Held);
+    Replacement_.Wrote(Held.size() - Outcome.Unwritten);
+    if (Outcome.Unwritten == 0 || Outcome.Stopped) return;
+    RaiseForWriteOut(Outcome.Error == 0 ? ENOSPC : Outcome.Error, *State_);
   }
 
   void Release() {

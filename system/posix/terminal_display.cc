@@ -2,21 +2,19 @@
 
 #include <langinfo.h>
 #include <locale.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "system/break_signal.h"
 #include "system/posix/colour_plan.h"
 #include "system/posix/terminal_session.h"
+#include "system/posix/write_all.h"
 #include "system/text/cp437.h"
 
 // Last: the terminal description's header defines many short lower-case
@@ -331,27 +329,11 @@ void TerminalDisplay::Send() {
 }
 
 void TerminalDisplay::WriteFrame() {
-  const char* Bytes = Frame_.data();
-  std::size_t Left = Frame_.size();
-  while (Left > 0 && !Broken_) {
-    const ssize_t Done = ::write(Fd_, Bytes, Left);
-    if (Done > 0) {
-      Bytes += Done;
-      Left -= static_cast<std::size_t>(Done);
-    } else if (Done < 0 && errno == EINTR) {
-      // A terminal that takes nothing must not hold a program asked to stop.
-      if (BreakSignalWatch::Stopping()) break;
-      continue;
-    } else if (Done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A terminal left without blocking: wait for room, but never past a
-      // stop request (the stop's timer ends the poll).
-      if (BreakSignalWatch::Stopping()) break;
-      pollfd Wait{Fd_, POLLOUT, 0};
-      ::poll(&Wait, 1, 1000);
-      if (BreakSignalWatch::Stopping()) break;
-    } else {
-      Broken_ = true;
-    }
+  // A terminal that takes nothing must not hold a program asked to stop;
+  // the next frame tries again.
+  if (!Broken_) {
+    const WriteOutcome Outcome = WriteAll(Fd_, Frame_);
+    Broken_ = Outcome.Unwritten > 0 && !Outcome.Stopped;
   }
   Frame_.clear();
 }

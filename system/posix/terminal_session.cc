@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 
-#include "system/break_signal.h"
+#include "system/posix/write_all.h"
 
 namespace quarnel {
 namespace {
@@ -59,23 +60,11 @@ volatile std::sig_atomic_t ResetSize = 0;
 volatile std::sig_atomic_t ResetLooksSize = 0;
 volatile std::sig_atomic_t ResetFd = -1;
 
-// Async-signal-safe: write(2) only.
-void WriteAll(int Fd, const char* Bytes, std::size_t Size) {
-  while (Size > 0) {
-    const ssize_t Done = ::write(Fd, Bytes, Size);
-    // A terminal that takes nothing must not hold a program asked to stop.
-    if (Done < 0 && errno == EINTR && !BreakSignalWatch::Stopping()) continue;
-    if (Done <= 0) return;
-    Bytes += Done;
-    Size -= static_cast<std::size_t>(Done);
-  }
-}
-
 // Async-signal-safe. WriteAll with SIGTTOU held back, so that a terminal
 // set to stop background writers (tostop) does not stop the program's end.
 void WriteUnstopped(int Fd, const char* Bytes, std::size_t Size) {
   const TtouHeldBack Held;
-  WriteAll(Fd, Bytes, Size);
+  WriteAll(Fd, std::string_view(Bytes, Size));
 }
 
 // Async-signal-safe. Whether the process may use the terminal on Fd: a

@@ -1,15 +1,12 @@
 #include "system/posix/terminal_tone.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "system/break_signal.h"
+#include "system/posix/write_all.h"
 
 namespace quarnel {
 namespace {
@@ -20,15 +17,6 @@ constexpr long LongestMilliseconds = 1999;  // the console ignores longer bells
 
 // Set once the console's bell has been given another pitch or length.
 bool BellChanged = false;
-
-void WriteAll(int Fd, std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    const ssize_t Done = ::write(Fd, Bytes.data(), Bytes.size());
-    if (Done < 0 && errno == EINTR && !BreakSignalWatch::Stopping()) continue;
-    if (Done <= 0) return;
-    Bytes.remove_prefix(static_cast<std::size_t>(Done));
-  }
-}
 
 }  // namespace
 

@@ -1,0 +1,30 @@
+#ifndef QUARNEL_SYSTEM_POSIX_WRITE_ALL_H
+#define QUARNEL_SYSTEM_POSIX_WRITE_ALL_H
+
+// Writing the whole of a buffer to a descriptor, with the one rule every
+// POSIX writer follows on when a stop request ends the writing.
+
+#include <cstddef>
+#include <string_view>
+
+namespace quarnel {
+
+// What WriteAll left unwritten, and why.
+struct WriteOutcome {
+  std::size_t Unwritten = 0;  // the bytes at the end that did not go out; 0: all did
+  bool Stopped = false;       // a stop request ended the writing
+  int Error = 0;              // else the errno of the write that failed; 0 when it took nothing
+};
+
+// Writes all of Bytes to Fd. A write cut short, by a signal (EINTR) or after
+// a part of it, is taken up again, and one that finds no room (EAGAIN, a
+// descriptor without blocking) waits for room with poll, as a blocking write
+// would; but once a stop has been requested a write that waits is given up,
+// so that a reader that takes nothing cannot hold a program that is to end.
+// Any other error, or a write that takes nothing, ends it at once.
+// Async-signal-safe: write(2) and poll(2) only, and errno is kept.
+WriteOutcome WriteAll(int Fd, std::string_view Bytes);
+
+}  // namespace quarnel
+
+#endif
