@@ -21,6 +21,7 @@
 #include "system/dos/dos_path.h"
 #include "system/failure.h"
 #include "system/posix/real_file_system.h"
+#include "system/real_interrupts.h"
 #include "testing/colliding_names_fixture.h"
 
 namespace quarnel::bench {
@@ -90,7 +91,8 @@ std::vector<std::string> Names(std::size_t Count, char First) {
 
 void BenchProbeFound(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
-  RealFileSystem Files(AreaOf(Count).Path());
+  RealInterrupts Breaks;
+  RealFileSystem Files(AreaOf(Count).Path(), Breaks);
   const std::vector<std::string> Wanted = Names(Count, 'F');
   Files.OpenForReading(Wanted[0])->Close();  // reads the listing
   std::size_t Next = 0;
@@ -105,7 +107,8 @@ BENCHMARK(BenchProbeFound)->Arg(1000)->Arg(100000);
 // A missing file raises its failure, which the record loop catches.
 void BenchProbeMissing(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
-  RealFileSystem Files(AreaOf(Count).Path());
+  RealInterrupts Breaks;
+  RealFileSystem Files(AreaOf(Count).Path(), Breaks);
   const std::vector<std::string> Wanted = Names(Count, 'G');
   Files.OpenForReading(DosName(0))->Close();
   std::size_t Next = 0;

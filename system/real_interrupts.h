@@ -14,12 +14,6 @@ class RealInterrupts : public Interrupts {
   int TakeStop() override { return BreakSignalWatch::TakeStop(); }
 };
 
-// The one the program asks, for the real services that are not handed one.
-inline Interrupts& PlatformInterrupts() {
-  static RealInterrupts Platform;
-  return Platform;
-}
-
 }  // namespace quarnel
 
 #endif

@@ -1,9 +1,21 @@
+// The signal watch on POSIX. Ctrl-Break on a Unix terminal is Ctrl-C,
+// SIGINT; SIGTERM, SIGHUP, SIGQUIT and SIGXCPU (a soft CPU limit) ask the
+// program to stop, and SIGXFSZ is ignored, so that a file size limit is a
+// write refused with EFBIG. The handlers do not restart an interrupted call,
+// and from a stop request on a short interval timer interrupts every blocking
+// call again and again, so that a write to a full pipe or a read that waits
+// cannot hold the program: whoever retries after EINTR asks StopRequested
+// (system/posix/write_all.h) or the run's Interrupts first. The timer stops
+// when the watch ends.
+
 #include "system/break_signal.h"
 
 #include <sys/time.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "system/posix/write_all.h"
 
 namespace quarnel {
 namespace {
@@ -13,7 +25,7 @@ constexpr int StopSignalCount = sizeof(StopSignals) / sizeof(StopSignals[0]);
 
 volatile std::sig_atomic_t BreakSeen = 0;
 volatile std::sig_atomic_t StopSeen = 0;
-volatile std::sig_atomic_t StopRequested = 0;
+volatile std::sig_atomic_t StopUnderWay = 0;
 struct sigaction PreviousBreak {};
 struct sigaction PreviousStop[StopSignalCount] {};
 struct sigaction PreviousFileSize {};
@@ -27,8 +39,8 @@ extern "C" void Interrupt(int) {}
 // setitimer is a plain system call, safe in a handler.
 extern "C" void NoteStop(int Signal) {
   StopSeen = Signal;
-  if (StopRequested) return;
-  StopRequested = 1;
+  if (StopUnderWay) return;
+  StopUnderWay = 1;
   const int Error = errno;
   const itimerval Again{{0, InterruptMicroseconds}, {0, InterruptMicroseconds}};
   setitimer(ITIMER_REAL, &Again, nullptr);
@@ -70,7 +82,7 @@ BreakSignalWatch::~BreakSignalWatch() {
   const itimerval Off{};
   setitimer(ITIMER_REAL, &Off, nullptr);
   sigaction(SIGALRM, &PreviousAlarm, nullptr);
-  StopRequested = 0;
+  StopUnderWay = 0;
 }
 
 bool BreakSignalWatch::Take() {
@@ -85,7 +97,7 @@ int BreakSignalWatch::TakeStop() {
   return Signal;
 }
 
-bool BreakSignalWatch::Stopping() { return StopRequested != 0; }
+bool StopRequested() { return StopUnderWay != 0; }
 
 void BreakSignalWatch::EndBy(int Signal) {
   std::signal(Signal, SIG_DFL);

@@ -1,5 +1,6 @@
 #include "system/break_signal.h"
 
+#include "system/posix/write_all.h"
 #include "system/real_interrupts.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,17 @@ TEST(BreakSignalWatch, AStopKeepsInterruptingBlockingCalls) {
   ASSERT_EQ(pipe(Pipe), 0);
   {
     const BreakSignalWatch Watch;
-    EXPECT_FALSE(BreakSignalWatch::Stopping());
+    EXPECT_FALSE(StopRequested());
     std::raise(SIGTERM);
     EXPECT_EQ(BreakSignalWatch::TakeStop(), SIGTERM);
-    EXPECT_TRUE(BreakSignalWatch::Stopping()) << "taking the signal leaves the request";
+    EXPECT_TRUE(StopRequested()) << "taking the signal leaves the request";
     char Byte;
     for (int Reads = 0; Reads < 3; ++Reads) {
       EXPECT_EQ(read(Pipe[0], &Byte, 1), -1);
       EXPECT_EQ(errno, EINTR);
     }
   }
-  EXPECT_FALSE(BreakSignalWatch::Stopping()) << "the watch ends with its request";
+  EXPECT_FALSE(StopRequested()) << "the watch ends with its request";
   close(Pipe[0]);
   close(Pipe[1]);
 }

@@ -275,8 +275,8 @@ int OpenRoot(const std::string& HostRoot, int& Error) {
 
 }  // namespace
 
-RealFileSystem::RealFileSystem(const std::string& HostRoot, BeneathOpener::Method Resolution,
-                               Interrupts& Breaks)
+RealFileSystem::RealFileSystem(const std::string& HostRoot, Interrupts& Breaks,
+                               BeneathOpener::Method Resolution)
     : RootFd_(OpenRoot(HostRoot, RootError_)),
       Opener_(RootFd_, Resolution),
       State_(std::make_shared<SharedState>(Breaks)) {}

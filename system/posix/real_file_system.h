@@ -19,8 +19,8 @@
 #include "system/dos/directory_index.h"
 #include "system/dos/dos_path.h"
 #include "system/file_system.h"
+#include "system/interrupts.h"
 #include "system/posix/beneath_opener.h"
-#include "system/real_interrupts.h"
 
 namespace quarnel {
 
@@ -54,13 +54,13 @@ class RealFileSystem : public FileSystem {
  public:
   // HostRoot: the host directory that is C:\, held open from here on, so
   // that renaming it changes nothing. When it cannot be opened, every
-  // opening raises 76 (75 when it was found but refused). Resolution: how
-  // paths are kept beneath it (BeneathOpener; the walk is for kernels
-  // without openat2, and for testing that form). A read that waits or is
-  // interrupted asks Breaks whether to end.
-  explicit RealFileSystem(const std::string& HostRoot,
-                          BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel,
-                          Interrupts& Breaks = PlatformInterrupts());
+  // opening raises 76 (75 when it was found but refused). A read that
+  // waits or is interrupted, and a wait for the area's lock, ask Breaks
+  // whether to end. Resolution: how paths are kept beneath the root
+  // (BeneathOpener; the walk is for kernels without openat2, and for
+  // testing that form).
+  RealFileSystem(const std::string& HostRoot, Interrupts& Breaks,
+                 BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel);
   ~RealFileSystem() override;
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
@@ -82,7 +82,8 @@ class RealFileSystem : public FileSystem {
   // How paths are kept beneath the root.
   BeneathOpener::Method Resolution() const { return Opener_.InUse(); }
 
-  // What open files share with the file system that opened them.
+  // What open files share with the file system that opened them
+  // (system/posix/real_files.h).
   struct SharedState;
   // A host file as the system knows it, whatever its names.
   struct Identity {

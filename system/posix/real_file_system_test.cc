@@ -21,6 +21,7 @@
 
 #include "system/failure.h"
 #include "testing/failure_of_fixture.h"
+#include "testing/fake_interrupts.h"
 #include "testing/posix/small_disk_fixture.h"
 
 namespace quarnel {
@@ -90,6 +91,7 @@ class RealFileSystemTest : public ::testing::Test {
   }
 
   fs::path Root_;
+  FakeInterrupts Breaks_;
 };
 
 TEST_F(RealFileSystemTest, HostNamesInAnyCaseStandForOneDosFile) {
@@ -97,13 +99,13 @@ TEST_F(RealFileSystemTest, HostNamesInAnyCaseStandForOneDosFile) {
   WriteHost("ReadMe.TXT", "mixed");
   WriteHost("descript.ion", "list");
   {
-    RealFileSystem Files(Root_.string());
+    RealFileSystem Files(Root_.string(), Breaks_);
     EXPECT_EQ(ReadDos(Files, "readme.txt"), "mixed");  // First in byte order.
     EXPECT_EQ(ReadDos(Files, "DESCRIPT.ION"), "list");
     EXPECT_EQ(ReadDos(Files, "description"), "list");
   }
   WriteHost("README.TXT", "upper");
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   EXPECT_EQ(ReadDos(Files, "ReadMe.txt"), "upper");
 }
 
@@ -147,7 +149,7 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
       {"PIPE:", FailureCode::FeatureRemoved},
       {"COM1:", FailureCode::DeviceUnavailable},
   };
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   for (const Case& Each : Cases) {
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }), Each.Expected)
         << Each.Name;
@@ -165,7 +167,7 @@ TEST_F(RealFileSystemTest, EachDirectoryIsListedOnce) {
     WriteHost("f" + std::to_string(Number) + ".txt", "");
     WriteHost("SUB/G" + std::to_string(Number), "");
   }
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   for (int Number = 0; Number < 300; ++Number)
     Files.OpenForReading("F" + std::to_string(Number) + ".TXT")->Close();
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("MISSING"); }), FailureCode::FileNotFound);
@@ -180,7 +182,7 @@ TEST_F(RealFileSystemTest, ReadGivesTheWholeContentAtAnyBufferSize) {
   for (int Index = 0; Index < 200000; ++Index)
     Content += static_cast<char>((Index * 7) % 256);  // NUL, CR, ^Z too.
   WriteHost("BIG.DAT", Content);
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   for (std::size_t BufferSize : {1u, 3u, 4096u, 65536u, 300000u}) {
     std::unique_ptr<InputFile> File = Files.OpenForReading("BIG.DAT");
     EXPECT_EQ(ReadAll(*File, BufferSize), Content) << BufferSize;
@@ -197,7 +199,7 @@ struct HangGuard {
 TEST_F(RealFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
   ASSERT_EQ(mkfifo((Root_ / "FIFO").c_str(), 0600), 0);
   HangGuard Guard;
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   Files.OpenForReading("FIFO")->Close();  // No writer: must not block.
   EXPECT_TRUE(Files.ProbeIfPresent("FIFO"));
 
@@ -218,7 +220,7 @@ TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   fs::create_directory(Root_ / "filesbbs.err");
   WriteHost("files.fix", "lower case");  // a file the index keeps no entry for
   chmod((Root_ / "files.fix").c_str(), 0444);
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   // Refused for root as well: no write bit is the read-only attribute.
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
             FailureCode::PathFileAccessError);
@@ -236,7 +238,7 @@ TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
 
 TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
   mode_t Previous = umask(027);
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("files.bbs");
   umask(Previous);
   File->Write("line\r\n");
@@ -252,7 +254,7 @@ TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
 
 TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
   WriteHost("files.bbs", "an old and longer listing");
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("FILES.BBS");
   File->Write("new");
   File->Settle();
@@ -265,7 +267,7 @@ TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
 
 TEST_F(RealFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
   std::string Line(1000, 'x');
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
   for (int Count = 0; Count < 65; ++Count) File->Write(Line);
   EXPECT_EQ(WrittenSoFar(), "");  // 65,000 bytes: less than 64 KiB.
@@ -283,7 +285,7 @@ TEST_F(RealFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWoul
   const std::string Indent(13, ' ');
   const std::string Body(986, 'x');
   std::string Expected;
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
   for (int Count = 0; Count < 65; ++Count) {
     File->WriteLine(Indent, Body);
@@ -303,7 +305,7 @@ TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
   SmallDisk Disk(Root_.string(), 64 * 1024);
   if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
   Disk.LeaveFree(0);
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   std::unique_ptr<OutputFile> Small = Files.OpenForWriting("FILES.BBS");
   Small->Write("a short listing\r\n");
   EXPECT_EQ(FailureOf([&] { Small->Close(); }), FailureCode::DiskFull);
@@ -319,7 +321,7 @@ TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
 }
 
 TEST_F(RealFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   for (std::string_view Name : {"FILES.BBS", ".\\FILES.BBS", "files.bbsx", "C:/FILES.BBS"})
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Name); }), FailureCode::FileAlreadyOpen) << Name;
@@ -333,7 +335,7 @@ TEST_F(RealFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
 
 TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
   WriteHost("README.TXT", "x");
-  RealFileSystem Files(Root_.string());
+  RealFileSystem Files(Root_.string(), Breaks_);
   Files.OpenForReading("README.TXT")->Close();  // The listing is read now.
   int Lowest = dup(0);
   ASSERT_GE(Lowest, 0);
@@ -351,7 +353,7 @@ TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
 }
 
 TEST_F(RealFileSystemTest, UnopenableRootIsPathNotFound) {
-  RealFileSystem Files((Root_ / "missing").string());
+  RealFileSystem Files((Root_ / "missing").string(), Breaks_);
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("README.TXT"); }), FailureCode::PathNotFound);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }), FailureCode::PathNotFound);
 }
@@ -377,7 +379,7 @@ class LinkTest : public RealFileSystemTest,
   void Link(const std::string& Target, const std::string& Name) const {
     fs::create_symlink(Target, Area_ / Name);
   }
-  RealFileSystem Files() const { return RealFileSystem(Area_.string(), GetParam()); }
+  RealFileSystem Files() { return RealFileSystem(Area_.string(), Breaks_, GetParam()); }
   fs::path Area_;
   fs::path Outside_;
 };

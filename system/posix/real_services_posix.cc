@@ -48,7 +48,7 @@ class PosixServices : public RealServices {
         Keys_(OpenKeyboard()),
         LinuxConsole_(Terminal_ && TerminalIsLinuxConsole()),
         Sound_(SounderFor(Terminal_ != nullptr, LinuxConsole_)),
-        Files_(".", BeneathOpener::Method::Kernel, Breaks_),
+        Files_(".", Breaks_),
         Host_(ArgumentCount, Arguments, StandardOutput_) {}
   ~PosixServices() override {
     if (Terminal_) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole_);

@@ -5,8 +5,6 @@
 
 #include <cerrno>
 
-#include "system/break_signal.h"
-
 namespace quarnel {
 namespace {
 
@@ -19,19 +17,21 @@ void WaitForRoom(int Fd) {
   ::poll(&Room, 1, WaitMilliseconds);
 }
 
-WriteOutcome Attempt(int Fd, std::string_view Bytes) {
+// Interrupted by a signal, or no room yet: a write that waits.
+bool Waited(int Error) { return Error == EINTR || Error == EAGAIN || Error == EWOULDBLOCK; }
+
+WriteOutcome WriteUntilDone(int Fd, std::string_view Bytes) {
   while (!Bytes.empty()) {
     const ssize_t Done = ::write(Fd, Bytes.data(), Bytes.size());
     if (Done > 0) {
       Bytes.remove_prefix(static_cast<std::size_t>(Done));
-      if (!Bytes.empty() && BreakSignalWatch::Stopping()) return {Bytes.size(), true, 0};
+      if (!Bytes.empty() && StopRequested()) return {Bytes.size(), true, 0};
       continue;
     }
     const int Error = Done < 0 ? errno : 0;
-    if (Error == EAGAIN || Error == EWOULDBLOCK) WaitForRoom(Fd);
-    if (Error != EINTR && Error != EAGAIN && Error != EWOULDBLOCK)
-      return {Bytes.size(), false, Error};
-    if (BreakSignalWatch::Stopping()) return {Bytes.size(), true, 0};
+    if (!Waited(Error)) return {Bytes.size(), false, Error};
+    if (Error != EINTR) WaitForRoom(Fd);
+    if (StopRequested()) return {Bytes.size(), true, 0};
   }
   return {};
 }
@@ -40,7 +40,7 @@ WriteOutcome Attempt(int Fd, std::string_view Bytes) {
 
 WriteOutcome WriteAll(int Fd, std::string_view Bytes) {
   const int Kept = errno;
-  const WriteOutcome Outcome = Attempt(Fd, Bytes);
+  const WriteOutcome Outcome = WriteUntilDone(Fd, Bytes);
   errno = Kept;
   return Outcome;
 }

@@ -16,6 +16,14 @@ struct WriteOutcome {
   int Error = 0;              // else the errno of the write that failed; 0 when it took nothing
 };
 
+// True from the first stop request on (SIGTERM, SIGHUP, SIGQUIT, SIGXCPU,
+// while the signal watch runs); taking the request does not clear it. The
+// writers ask it here rather than through the run's Interrupts: the
+// terminal's reset is written from signal handlers, and standard output and
+// the display are written below the run's steps, where no Interrupts is
+// handed down. Defined with the signal watch.
+bool StopRequested();
+
 // Writes all of Bytes to Fd. A write cut short, by a signal (EINTR) or after
 // a part of it, is taken up again, and one that finds no room (EAGAIN, a
 // descriptor without blocking) waits for room with poll, as a blocking write

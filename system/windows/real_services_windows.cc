@@ -42,7 +42,7 @@ class WindowsServices : public RealServices {
         Transcript_(StandardOutput_),
         Keys_(OpenKeyboard()),
         Sound_(SounderFor(Console_ != nullptr)),
-        Files_("."),
+        Files_(".", Breaks_),
         Host_(ArgumentCount, Arguments, StandardOutput_) {}
 
   Display& Screen() override { return Console_ ? static_cast<Display&>(*Console_) : Transcript_; }
@@ -69,10 +69,10 @@ class WindowsServices : public RealServices {
   std::optional<BeepSounder> Beeper_;
   TimedSpeaker Sound_;
   RealClock Time_;
+  RealInterrupts Breaks_;
   WindowsFileSystem Files_;
   WindowsLongNameLookup LongNames_{".", GetOEMCP(), GetACP()};
   RealProcess Host_;
-  RealInterrupts Breaks_;
 };
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "system/dos/dos_path.h"
 #include "system/file_system.h"
 #include "system/interrupts.h"
-#include "system/real_interrupts.h"
 
 namespace quarnel {
 
@@ -59,8 +58,7 @@ class WindowsFileSystem : public FileSystem {
   // HostRoot (UTF-8): the host directory that is C:\. When it cannot be
   // opened, every opening raises 76. A wait for the area's lock asks Breaks
   // whether to end.
-  explicit WindowsFileSystem(const std::string& HostRoot,
-                             Interrupts& Breaks = PlatformInterrupts());
+  WindowsFileSystem(const std::string& HostRoot, Interrupts& Breaks);
   ~WindowsFileSystem() override;
   WindowsFileSystem(const WindowsFileSystem&) = delete;
   WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;

@@ -13,6 +13,7 @@
 
 #include "system/windows/windows_file_system.h"
 #include "testing/failure_of_fixture.h"
+#include "testing/fake_interrupts.h"
 #include "testing/windows/host_file_fixture.h"
 #include "testing/windows/wine_host_fixture.h"
 
@@ -80,6 +81,7 @@ class WindowsOutputReplacementTest : public ::testing::Test {
   }
 
   std::wstring Root_;
+  FakeInterrupts Breaks_;
 };
 
 // More than the output's buffer, so that bytes have reached a file.
@@ -90,7 +92,7 @@ TEST_F(WindowsOutputReplacementTest, NewContentTakesTheNameOnlyWhenComplete) {
     SCOPED_TRACE(OldOutput ? "over an old output" : "without one");
     if (OldOutput) WriteHost(L"FILES.BBS", "old listing");
     const std::optional<std::string> Before = ReadHost(L"FILES.BBS");
-    WindowsFileSystem Files(Area());
+    WindowsFileSystem Files(Area(), Breaks_);
     std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
     Listing->Write(NewContent);
     Listing->Settle();
@@ -110,7 +112,7 @@ TEST_F(WindowsOutputReplacementTest, DiscardOrDroppingLeavesTheOldOutputAndNothi
   WriteHost(L"FILES.BBS", "old listing");
   WriteHost(L"FILESBBS.ERR", "old errors");
   {
-    WindowsFileSystem Files(Area());
+    WindowsFileSystem Files(Area(), Breaks_);
     std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
     std::unique_ptr<OutputFile> Errors = Files.OpenForWriting("FILESBBS.ERR");
     std::unique_ptr<OutputFile> Fresh = Files.OpenForWriting("INDEX.TXT");
@@ -150,7 +152,7 @@ TEST_F(WindowsOutputReplacementTest, ReplacementKeepsTheAttributesAndSecurity) {
   constexpr DWORD Attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   ASSERT_TRUE(SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), Attributes));
   const std::optional<std::vector<char>> Security = SecurityOf(HostPath(L"FILES.BBS"));
-  WindowsFileSystem Files(Area());
+  WindowsFileSystem Files(Area(), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   Listing->Write(NewContent);
   Listing->Close();
@@ -176,7 +178,7 @@ std::pair<DWORD, DWORD> FileIndexOf(const std::wstring& Path) {
 TEST_F(WindowsOutputReplacementTest, ReplacementRefusedIsWrittenInPlace) {
   WriteHost(L"FILES.BBS", "old listing");
   const std::pair<DWORD, DWORD> Index = FileIndexOf(HostPath(L"FILES.BBS"));
-  WindowsFileSystem Files(Area());
+  WindowsFileSystem Files(Area(), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   Listing->Write(NewContent);
   // Another program reads the listing and lets nobody remove its name.
@@ -199,7 +201,7 @@ TEST_F(WindowsOutputReplacementTest, FolderTakingNoNewFileIsWrittenInPlace) {
     const std::wstring& Root;
     ~Mutable() { WineHost::SetImmutable(Root, false); }
   } Restore{Root_};
-  WindowsFileSystem Files(Area());
+  WindowsFileSystem Files(Area(), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   EXPECT_EQ(ReadHost(L"FILES.BBS"), "");  // Emptied in place at the opening.
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),
