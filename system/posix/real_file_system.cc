@@ -20,6 +20,7 @@
 #include "system/keyboard.h"
 #include "system/posix/area_lock.h"
 #include "system/posix/output_replacement.h"
+#include "system/posix/posix_refusals.h"
 #include "system/posix/write_all.h"
 
 namespace quarnel {
@@ -38,74 +39,31 @@ namespace {
 using SharedState = RealFileSystem::SharedState;
 using Identity = RealFileSystem::Identity;
 
-constexpr std::int16_t WriteProtected = 0;
-constexpr std::int16_t GeneralFailure = 12;
-
-// A device error on drive C: (the only disk) and its failure code.
-[[noreturn]] void RaiseDiskError(SharedState& State, std::int16_t DeviceCode, FailureCode Code) {
-  State.LastDeviceError = DeviceDetails{DeviceCode, "C:"};
-  Raise(Code);
+// The refusal of Error at Step, with its device error on drive C: (the only
+// disk).
+[[noreturn]] void RaiseRefusal(int Error, HostStep Step, SharedState& State) {
+  const HostRefusal Refusal = RefusalOf(Error, Step);
+  if (Refusal.DeviceError) State.LastDeviceError = DeviceDetails{*Refusal.DeviceError, "C:"};
+  Raise(Refusal.Code);
 }
 
 [[noreturn]] void RaiseForReading(int Error, SharedState& State) {
-  switch (Error) {
-    case EACCES:
-    case EPERM:
-    case EXDEV:  // A link that leads outside the root.
-    case EISDIR:
-    case ENXIO:  // A socket, or a device without its driver: no file.
-      Raise(FailureCode::PathFileAccessError);
-    case EMFILE:
-    case ENFILE: Raise(FailureCode::TooManyFiles);
-    case ENOTDIR: Raise(FailureCode::PathNotFound);
-    case ETXTBSY:
-    case EBUSY: Raise(FailureCode::PermissionDenied);
-    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    default:  // ENOENT, ELOOP and whatever else refuses the opening.
-      Raise(FailureCode::FileNotFound);
-  }
+  RaiseRefusal(Error, HostStep::Opening, State);
 }
 
 // Opening an existing file for writing or creating one.
 [[noreturn]] void RaiseForWriting(int Error, SharedState& State) {
-  switch (Error) {
-    case EMFILE:
-    case ENFILE: Raise(FailureCode::TooManyFiles);
-    case ENOSPC:  // A full disk, whether it lacks blocks or inodes.
-    case EDQUOT: Raise(FailureCode::DiskFull);
-    case EROFS: RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
-    case ETXTBSY:
-    case EBUSY: Raise(FailureCode::PermissionDenied);
-    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    case ENOTDIR: Raise(FailureCode::PathNotFound);
-    default:  // EACCES, EPERM, EISDIR, EXDEV, ELOOP (a link) and the rest: access denied.
-      Raise(FailureCode::PathFileAccessError);
-  }
+  RaiseRefusal(Error, HostStep::Creating, State);
 }
 
 // Writing out a buffer, or the closing that completes it.
 [[noreturn]] void RaiseForWriteOut(int Error, SharedState& State) {
-  switch (Error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: Raise(FailureCode::DiskFull);
-    case EROFS: RaiseDiskError(State, WriteProtected, FailureCode::PermissionDenied);
-    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    default: Raise(FailureCode::PathFileAccessError);
-  }
+  RaiseRefusal(Error, HostStep::WritingOut, State);
 }
 
 // A listing that cannot be read leaves the directory's files unreachable.
 [[noreturn]] void RaiseForListing(int Error, SharedState& State) {
-  switch (Error) {
-    case EACCES:
-    case EPERM:
-    case EXDEV: Raise(FailureCode::PathFileAccessError);
-    case EMFILE:
-    case ENFILE: Raise(FailureCode::TooManyFiles);
-    case EIO: RaiseDiskError(State, GeneralFailure, FailureCode::DeviceIoError);
-    default: Raise(FailureCode::PathNotFound);
-  }
+  RaiseRefusal(Error, HostStep::Listing, State);
 }
 
 Identity IdentityOf(const struct stat& Status) { return {Status.st_dev, Status.st_ino}; }
@@ -149,8 +107,7 @@ class RealInputFile : public InputFile {
         State_->Breaks.ThrowIfRequested();
         continue;
       }
-      if (errno == EIO) RaiseDiskError(*State_, GeneralFailure, FailureCode::DeviceIoError);
-      Raise(FailureCode::DeviceIoError);
+      RaiseRefusal(errno, HostStep::Reading, *State_);
     }
   }
 
