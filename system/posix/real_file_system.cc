@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,40 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "system/break_signal.h"
 #include "system/dos/dos_path.h"
-#include "system/dos/file_write_buffer.h"
 #include "system/dos/open_files.h"
 #include "system/failure.h"
 #include "system/keyboard.h"
 #include "system/posix/area_lock.h"
 #include "system/posix/output_replacement.h"
-#include "system/posix/posix_refusals.h"
-#include "system/posix/write_all.h"
+#include "system/posix/real_files.h"
 
 namespace quarnel {
-
-struct RealFileSystem::SharedState {
-  explicit SharedState(Interrupts& Asked) : Breaks(Asked) {}
-
-  Interrupts& Breaks;
-  OpenFiles<Identity> Open;
-  DeviceDetails LastDeviceError;
-  AreaLock Lock;
-};
-
 namespace {
 
 using SharedState = RealFileSystem::SharedState;
 using Identity = RealFileSystem::Identity;
-
-// The refusal of Error at Step, with its device error on drive C: (the only
-// disk).
-[[noreturn]] void RaiseRefusal(int Error, HostStep Step, SharedState& State) {
-  const HostRefusal Refusal = RefusalOf(Error, Step);
-  if (Refusal.DeviceError) State.LastDeviceError = DeviceDetails{*Refusal.DeviceError, "C:"};
-  Raise(Refusal.Code);
-}
 
 [[noreturn]] void RaiseForReading(int Error, SharedState& State) {
   RaiseRefusal(Error, HostStep::Opening, State);
@@ -56,164 +34,12 @@ using Identity = RealFileSystem::Identity;
   RaiseRefusal(Error, HostStep::Creating, State);
 }
 
-// Writing out a buffer, or the closing that completes it.
-[[noreturn]] void RaiseForWriteOut(int Error, SharedState& State) {
-  RaiseRefusal(Error, HostStep::WritingOut, State);
-}
-
 // A listing that cannot be read leaves the directory's files unreachable.
 [[noreturn]] void RaiseForListing(int Error, SharedState& State) {
   RaiseRefusal(Error, HostStep::Listing, State);
 }
 
 Identity IdentityOf(const struct stat& Status) { return {Status.st_dev, Status.st_ino}; }
-
-class RealInputFile : public InputFile {
- public:
-  // SkipsHoles: a regular file whose holes are given as one NUL each.
-  RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File,
-                bool SkipsHoles = false)
-      : Fd_(Fd),
-        State_(std::move(State)),
-        File_(File),
-        MayBeAtHole_(SkipsHoles ? HolesSkipped::Here : HolesSkipped::Never) {
-    State_->Open.AddInput(File_);
-  }
-  ~RealInputFile() override { Close(); }
-
-  std::size_t Read(char* Buffer, std::size_t Size) override {
-    if (MayBeAtHole_ == HolesSkipped::Here && Size > 0 && SkippedHole()) {
-      Buffer[0] = '\0';  // the reader drops NULs however many there are
-      return 1;
-    }
-    while (true) {
-      ssize_t Got = read(Fd_, Buffer, Size);
-      if (Got > 0 && MayBeAtHole_ != HolesSkipped::Never)
-        MayBeAtHole_ = Buffer[Got - 1] == '\0' ? HolesSkipped::Here : HolesSkipped::Later;
-      if (Got >= 0) return static_cast<std::size_t>(Got);
-      // Interrupted, or waited: Ctrl-C and the stop requests end the
-      // reading, as they end the run before every step.
-      if (errno == EINTR) {
-        State_->Breaks.ThrowIfRequested();
-        continue;
-      }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        // Opened without blocking: wait here for what a blocking read would
-        // (a FIFO whose writer is slow), but, as the program looks for
-        // Ctrl-C and the stop signals before every step, let them end the
-        // wait; the timeout catches one that came just before poll.
-        pollfd Waiting{Fd_, POLLIN, 0};
-        poll(&Waiting, 1, 200);
-        State_->Breaks.ThrowIfRequested();
-        continue;
-      }
-      RaiseRefusal(errno, HostStep::Reading, *State_);
-    }
-  }
-
-  void Close() override {
-    if (Fd_ < 0) return;
-    close(Fd_);
-    Fd_ = -1;
-    State_->Open.RemoveInput(File_);
-  }
-
- private:
-  enum class HolesSkipped { Never, Later, Here };
-
-  // Moves past a hole that starts here (up to the end of the file); false
-  // where no hole starts, or the file system cannot tell.
-  bool SkippedHole() {
-    MayBeAtHole_ = HolesSkipped::Later;
-    const off_t Here = lseek(Fd_, 0, SEEK_CUR);
-    if (Here < 0) return false;
-    off_t Data = lseek(Fd_, Here, SEEK_DATA);
-    if (Data < 0 && errno == ENXIO) Data = lseek(Fd_, 0, SEEK_END);
-    if (Data > Here) return true;
-    lseek(Fd_, Here, SEEK_SET);
-    return false;
-  }
-
-  int Fd_;
-  std::shared_ptr<SharedState> State_;
-  Identity File_;
-  HolesSkipped MayBeAtHole_;
-};
-
-class RealOutputFile : public OutputFile {
- public:
-  // Holds the area's lock from here on. Folder: the output's directory,
-  // closed with the file unless it is the root's descriptor, Root.
-  RealOutputFile(std::shared_ptr<SharedState> State, std::string DosPath, int Folder, int Root)
-      : State_(std::move(State)), DosPath_(std::move(DosPath)), Folder_(Folder), Root_(Root) {
-    State_->Lock.Take(Root_, State_->Breaks);
-    State_->Open.AddOutput(DosPath_);
-  }
-  // Dropping an unclosed file drops what was written.
-  ~RealOutputFile() override { Discard(); }
-
-  OutputReplacement& Replacement() { return Replacement_; }
-
-  void Write(std::string_view Bytes) override {
-    Buffer_.Add(Bytes, [this] { WriteOut(); });
-  }
-
-  void Settle() override {
-    if (!Open_) return;
-    WriteOut();
-    if (const int Error = Replacement_.Settle(); Error != 0) RaiseForWriteOut(Error, *State_);
-  }
-
-  void TakeName() override {
-    if (!Open_) return;
-    try {
-      Settle();
-    } catch (const Failure&) {
-      Discard();
-      throw;
-    }
-    const int Error = Replacement_.TakeName();
-    Release();
-    if (Error != 0) RaiseForWriteOut(Error, *State_);
-  }
-
-  void Discard() override {
-    if (!Open_) return;
-    Replacement_.Discard();
-    Release();
-  }
-
-  void Close() override { TakeName(); }
-
- private:
-  // Whatever cannot be written is dropped, so it cannot fail a second time.
-  // A write that waits is given up once a stop has been asked for: the
-  // program ends, and nothing more is written.
-  void WriteOut() {
-    const std::string_view Held = Buffer_.Held();
-    Buffer_.Empty();
-    const WriteOutcome Outcome = WriteAll(Replacement_.Descriptor(), Held);
-    Replacement_.Wrote(Held.size() - Outcome.Unwritten);
-    if (Outcome.Unwritten == 0 || Outcome.Stopped) return;
-    RaiseForWriteOut(Outcome.Error == 0 ? ENOSPC : Outcome.Error, *State_);
-  }
-
-  void Release() {
-    Open_ = false;
-    if (Folder_ >= 0 && Folder_ != Root_) close(Folder_);
-    Folder_ = -1;
-    State_->Open.RemoveOutput(DosPath_);
-    State_->Lock.Release();
-  }
-
-  std::shared_ptr<SharedState> State_;
-  std::string DosPath_;
-  int Folder_;
-  int Root_;
-  bool Open_ = true;
-  OutputReplacement Replacement_;
-  FileWriteBuffer Buffer_;
-};
 
 // A listed entry that may be a directory, or a link to one.
 bool MayBeDirectory(unsigned char Type) {
