@@ -5,17 +5,19 @@
 
 namespace quarnel {
 
-// The longest a wait for any key sleeps before it looks again: a key, a
-// signal (Ctrl-Break, a stop request, a resize, a continue) ends the sleep
-// at once, so the idle program wakes about once a second.
+// The longest a wait for any key sleeps before it looks again: a key,
+// Ctrl-Break or a stop request ends the sleep at once (on POSIX any signal,
+// a resize or a continue too), so the idle program wakes about once a
+// second.
 inline constexpr double PollInterval = 1.0;
 
-// Sleeps for Seconds; a signal ends the sleep early, so that Ctrl-Break is
-// seen at once.
+// Sleeps for Seconds; Ctrl-Break (on POSIX any signal) ends the sleep
+// early, so that it is seen at once.
 void Sleep(double Seconds);
 
-// Milliseconds for poll(), rounded up so that a wait never ends just short
-// of its goal and turns into a busy loop.
+// Milliseconds for a wait with a timeout (poll, WaitForSingleObject),
+// rounded up so that a wait never ends just short of its goal and turns into
+// a busy loop.
 int PollMilliseconds(double Seconds);
 
 }  // namespace quarnel

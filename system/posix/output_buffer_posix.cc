@@ -9,7 +9,11 @@
 
 #include "system/posix/write_all.h"
 
-// How the buffered writer hands its bytes to a POSIX descriptor.
+// How the buffered writer hands its bytes to a POSIX descriptor: with
+// WriteAll, under its rule for stops, so that a write that waits when a stop
+// signal has come also stops all further writing. A reader that has gone away
+// shows as EPIPE: its SIGPIPE is held back, so that it does not end the
+// program.
 namespace quarnel {
 
 namespace {

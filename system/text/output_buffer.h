@@ -12,10 +12,10 @@ namespace quarnel {
 // A buffered writer to a file descriptor that it does not own (standard
 // output). Everything written to the descriptor through one buffer keeps its
 // order. Write errors are dropped silently, since nothing sensible can report
-// them; a reader that has gone away (EPIPE) stops all further writing, and
-// its SIGPIPE is held back so the program runs on to its own end, and so
-// does a write that waits when a stop signal has come. The destructor
-// flushes.
+// them; a reader that has gone away stops all further writing, without
+// ending the program, which runs on to its own end. How each platform hands
+// the bytes over, and what else stops the writing there, is said beside its
+// part. The destructor flushes.
 class OutputBuffer {
  public:
   static constexpr std::size_t DefaultCapacity = 64 * 1024;
@@ -28,8 +28,8 @@ class OutputBuffer {
   void Write(std::string_view Bytes);
   // Hands everything buffered to the descriptor now.
   void Flush();
-  // Whether the reader has gone away, or a stop signal came while a write
-  // waited; writing is dropped from then on.
+  // Whether the writing has stopped for good: the reader has gone away, or
+  // what the platform's part adds; writing is dropped from then on.
   bool Stopped() const { return Stopped_; }
 
  private:
