@@ -251,12 +251,12 @@ bool WindowsFileSystem::IsBeneathRoot(std::wstring_view FinalPath) const {
 WindowsFileSystem::Directory& WindowsFileSystem::RootDirectory() {
   if (Root_ != nullptr) return *Root_;
   if (RootHandle_ == INVALID_HANDLE_VALUE || RootPath_.empty()) Raise(FailureCode::PathNotFound);
-  // A handle of its own, as Listed takes over the one it is given.
+  // A handle of its own, as DirectoryOpenAs takes over the one it is given.
   HANDLE Copy;
   if (!DuplicateHandle(GetCurrentProcess(), RootHandle_, GetCurrentProcess(), &Copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
     RaiseRefusal(GetLastError(), HostStep::Listing, *State_);
-  Root_ = &Listed(Copy);
+  Root_ = &DirectoryOpenAs(Copy);
   return *Root_;
 }
 
@@ -281,10 +281,10 @@ WindowsFileSystem::Directory& WindowsFileSystem::Enter(const Directory& Parent,
       CreateFileW(HostPath.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                   ShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) RaiseRefusal(GetLastError(), HostStep::Listing, *State_);
-  return Listed(Handle);
+  return DirectoryOpenAs(Handle);
 }
 
-WindowsFileSystem::Directory& WindowsFileSystem::Listed(void* Handle) {
+WindowsFileSystem::Directory& WindowsFileSystem::DirectoryOpenAs(void* Handle) {
   struct Closing {
     HANDLE Handle;
     ~Closing() { CloseHandle(Handle); }

@@ -89,9 +89,9 @@ class WindowsFileSystem : public FileSystem {
   Directory& DirectoryAt(std::string_view DosPath);
   // The directory that Entry of Parent names, listed once.
   Directory& Enter(const Directory& Parent, const HostEntry& Entry);
-  // Lists the directory open as Handle, unless a directory of its identity
+  // The directory open as Handle, listed unless a directory of its identity
   // has been listed; takes over Handle.
-  Directory& Listed(void* Handle);
+  Directory& DirectoryOpenAs(void* Handle);
   // The directory of a file's full path and the host entry of its last
   // part. Raises 76 for a missing directory, 75 for the root itself and for
   // a listed directory.

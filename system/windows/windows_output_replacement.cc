@@ -54,7 +54,8 @@ std::pair<std::uint32_t, std::uint64_t> IdentityOf(HANDLE Handle) {
           (std::uint64_t{Information.nFileIndexHigh} << 32) | Information.nFileIndexLow};
 }
 
-DWORD Emptied(HANDLE Handle) {
+// Empties the file open as Handle; the error of a refusal, else 0.
+DWORD ErrorOfEmptying(HANDLE Handle) {
   FILE_END_OF_FILE_INFO Empty{};
   return SetFileInformationByHandle(Handle, FileEndOfFileInfo, &Empty, sizeof Empty)
              ? 0
@@ -64,7 +65,7 @@ DWORD Emptied(HANDLE Handle) {
 // The error of making a new file under the name of an output not yet made
 // (ERROR_FILE_EXISTS when anything holds it, a link that leads nowhere
 // included), else 0. The file made to learn it is gone at once.
-DWORD NameTaken(const std::wstring& Path) {
+DWORD ErrorOfMakingNew(const std::wstring& Path) {
   HANDLE Handle = CreateFileW(Path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) return GetLastError();
@@ -73,7 +74,7 @@ DWORD NameTaken(const std::wstring& Path) {
 }
 
 // Closes Handle; the error of a failed CloseHandle, else 0.
-DWORD Closed(HANDLE& Handle) {
+DWORD ErrorOfClosing(HANDLE& Handle) {
   if (Handle == nullptr) return 0;
   const DWORD Error = CloseHandle(Handle) ? 0 : GetLastError();
   Handle = nullptr;
@@ -105,7 +106,7 @@ unsigned long WindowsOutputReplacement::Begin(const std::wstring& Folder,
   Old_ = Old;
   HadOld_ = Old_ != nullptr;
   if (HadOld_) OldIdentity_ = IdentityOf(Old_);
-  DWORD Error = HadOld_ ? 0 : NameTaken(HostPath_);
+  DWORD Error = HadOld_ ? 0 : ErrorOfMakingNew(HostPath_);
   if (Error == 0) Error = BeginReplacement();
   if (Error == 0) return 0;
   if (LeavesInPlace(Error)) Error = BeginInPlace();
@@ -195,7 +196,7 @@ bool WindowsOutputReplacement::CarryAccessRights() const {
 
 unsigned long WindowsOutputReplacement::BeginInPlace() {
   if (Old_ != nullptr) {
-    if (const DWORD Error = Emptied(Old_); Error != 0) return Error;
+    if (const DWORD Error = ErrorOfEmptying(Old_); Error != 0) return Error;
     Written_ = Old_;
     return 0;
   }
@@ -221,11 +222,11 @@ unsigned long WindowsOutputReplacement::Settle() const {
 unsigned long WindowsOutputReplacement::TakeName() {
   if (InPlace()) {
     Written_ = nullptr;
-    return Closed(Old_);
+    return ErrorOfClosing(Old_);
   }
   // Both files are closed first: a name held open cannot be replaced.
-  DWORD Error = Closed(Replacement_);
-  Closed(Old_);
+  DWORD Error = ErrorOfClosing(Replacement_);
+  ErrorOfClosing(Old_);
   Written_ = nullptr;
   if (Error == 0) Error = MoveIntoPlace();
   if (Error == 0) {
@@ -256,16 +257,16 @@ unsigned long WindowsOutputReplacement::CopyIntoPlace() {
   if (To == INVALID_HANDLE_VALUE) To = nullptr;
   // Only the file that was checked at the opening is written.
   if (Error == 0 && HadOld_ && IdentityOf(To) != OldIdentity_) Error = ERROR_ACCESS_DENIED;
-  if (Error == 0) Error = Emptied(To);
+  if (Error == 0) Error = ErrorOfEmptying(To);
   if (Error == 0) Error = CopyAll(From, To);
-  Closed(From);
-  if (const DWORD Closing = Closed(To); Error == 0) Error = Closing;
+  ErrorOfClosing(From);
+  if (const DWORD Closing = ErrorOfClosing(To); Error == 0) Error = Closing;
   return Error;
 }
 
 void WindowsOutputReplacement::CloseHandles() {
-  Closed(Old_);
-  Closed(Replacement_);
+  ErrorOfClosing(Old_);
+  ErrorOfClosing(Replacement_);
   Written_ = nullptr;
 }
 
@@ -274,7 +275,7 @@ void WindowsOutputReplacement::DropReplacement() {
     FILE_DISPOSITION_INFO Remove{TRUE};
     SetFileInformationByHandle(Replacement_, FileDispositionInfo, &Remove, sizeof Remove);
   }
-  Closed(Replacement_);
+  ErrorOfClosing(Replacement_);
   if (!TemporaryPath_.empty()) DeleteFileW(TemporaryPath_.c_str());
   TemporaryPath_.clear();
   Written_ = nullptr;
