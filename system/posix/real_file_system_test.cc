@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +213,29 @@ TEST_F(RealFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
     close(Writer);
   });
   EXPECT_EQ(ReadAll(*File), "hello");  // Not 0 from the empty pipe at once.
+}
+
+// A read that waits ends with what the interrupts it was handed report:
+// Ctrl-Break, or a stop request with its signal.
+TEST_F(RealFileSystemTest, AReadThatWaitsEndsWithTheBreakOrStopOfItsInterrupts) {
+  ASSERT_EQ(mkfifo((Root_ / "FIFO").c_str(), 0600), 0);
+  HangGuard Guard;
+  RealFileSystem Files(Root_.string(), Breaks_);
+  for (const int Signal : {0, SIGTERM}) {
+    std::unique_ptr<InputFile> File = Files.OpenForReading("FIFO");
+    const int Writer = open((Root_ / "FIFO").c_str(), O_WRONLY | O_NONBLOCK);  // writes nothing
+    ASSERT_GE(Writer, 0);
+    Breaks_.BreakPending = Signal == 0;
+    Breaks_.StopSignal = Signal;
+    char Byte;
+    try {
+      File->Read(&Byte, 1);
+      ADD_FAILURE() << "the read did not end for " << Signal;
+    } catch (const BreakRequested& Requested) {
+      EXPECT_EQ(Requested.Signal, Signal);
+    }
+    close(Writer);
+  }
 }
 
 TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
