@@ -23,9 +23,10 @@ bool Waited(int Error) { return Error == EINTR || Error == EAGAIN || Error == EW
 WriteOutcome WriteUntilDone(int Fd, std::string_view Bytes) {
   while (!Bytes.empty()) {
     const ssize_t Done = ::write(Fd, Bytes.data(), Bytes.size());
+    // A part written is progress, not a wait: the rest is tried at once, and
+    // a disk that fills up on the way gives its error.
     if (Done > 0) {
       Bytes.remove_prefix(static_cast<std::size_t>(Done));
-      if (!Bytes.empty() && StopRequested()) return {Bytes.size(), true, 0};
       continue;
     }
     const int Error = Done < 0 ? errno : 0;
