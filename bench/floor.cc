@@ -6,7 +6,13 @@
 // the name and " not found" to FLOOR.ERR when the file is missing. No name
 // form, no wrapping, no console.
 //
-//   quarnel_floor [--listing | --index]
+//   quarnel_floor [--listing | --index] [--in-place]
+//
+// Each output is written to a new file, put on the disk (fsync) and renamed
+// over the old one, and the directory is put on the disk after both renames:
+// the least that leaves a whole output after any end of the run. With
+// --in-place the outputs are emptied and written in place with nothing put
+// on the disk, the floor of a program that need not keep its old outputs.
 //
 // With --listing it first reads the directory's listing once and keeps
 // nothing of it: the least that finding host names in any letter case costs
@@ -39,22 +45,36 @@ constexpr std::size_t BufferSize = 64 * 1024;
   std::exit(1);
 }
 
-// Buffered output to a file that the floor creates, as the program does.
+// How the outputs reach their names.
+enum class Outputs { Replaced, InPlace };
+
+// Buffered output to a file that the floor creates, as the program does:
+// under a new name that takes the output's at Finish, or in place.
 class Output {
  public:
-  explicit Output(const char* Name)
-      : Fd_(open(Name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+  Output(const char* Name, Outputs Way)
+      : Name_(Name),
+        Written_(Way == Outputs::Replaced ? std::string(".") + Name + ".new" : Name),
+        Fd_(open(Written_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
         Data_(std::make_unique_for_overwrite<char[]>(BufferSize)) {
     if (Fd_ < 0) Fail(Name);
   }
-  ~Output() {
-    Flush();
-    close(Fd_);
-  }
+  ~Output() { close(Fd_); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
   void Write(std::string_view Bytes) {
     if (Bytes.size() > BufferSize - Used_) Flush();
     std::memcpy(Data_.get() + Used_, Bytes.data(), Bytes.size());
     Used_ += Bytes.size();
+  }
+  // The last bytes written; a new file is put on the disk and takes the
+  // output's name.
+  void Finish() {
+    Flush();
+    if (Written_ == Name_) return;
+    if (fsync(Fd_) != 0) Fail("fsync");
+    if (rename(Written_.c_str(), Name_.c_str()) != 0) Fail("rename");
   }
 
  private:
@@ -67,10 +87,19 @@ class Output {
     }
     Used_ = 0;
   }
+  std::string Name_;
+  std::string Written_;
   int Fd_;
   std::unique_ptr<char[]> Data_;
   std::size_t Used_ = 0;
 };
+
+// Puts the current directory, with the outputs' new names, on the disk.
+void SettleDirectory() {
+  const int Directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Directory < 0 || fsync(Directory) != 0) Fail("directory");
+  close(Directory);
+}
 
 // Looked up by a view of the line, without a string made for it.
 struct NameHash {
@@ -143,13 +172,13 @@ MixedCaseNames ReadMixedCaseNames() {
 
 enum class Lookup { None, Listing, Index };
 
-int RunFloor(Lookup Names) {
+int RunFloor(Lookup Names, Outputs Way) {
   if (Names == Lookup::Listing && ReadListing() == 0) Fail("empty listing");
   const MixedCaseNames Mixed = Names == Lookup::Index ? ReadMixedCaseNames() : MixedCaseNames();
   const int Input = open("DESCRIPT.ION", O_RDONLY | O_CLOEXEC);
   if (Input < 0) Fail("DESCRIPT.ION");
-  Output Listing("FLOOR.BBS");
-  Output Errors("FLOOR.ERR");
+  Output Listing("FLOOR.BBS", Way);
+  Output Errors("FLOOR.ERR", Way);
   auto Buffer = std::make_unique_for_overwrite<char[]>(BufferSize);
   std::size_t Kept = 0;  // bytes of an unfinished line at the buffer's start
   for (;;) {
@@ -172,6 +201,9 @@ int RunFloor(Lookup Names) {
     Kept = Rest.size();
   }
   close(Input);
+  Listing.Finish();
+  Errors.Finish();
+  if (Way == Outputs::Replaced) SettleDirectory();
   return 0;
 }
 
@@ -180,13 +212,21 @@ int RunFloor(Lookup Names) {
 
 int main(int ArgumentCount, char** Arguments) {
   using quarnel::bench::Lookup;
-  const std::string_view Option = ArgumentCount == 2 ? Arguments[1] : "";
-  const Lookup Names = Option == "--listing" ? Lookup::Listing
-                       : Option == "--index" ? Lookup::Index
-                                             : Lookup::None;
-  if (ArgumentCount > 2 || (ArgumentCount == 2 && Names == Lookup::None)) {
-    std::fprintf(stderr, "usage: quarnel_floor [--listing | --index]\n");
-    return 2;
+  using quarnel::bench::Outputs;
+  Lookup Names = Lookup::None;
+  Outputs Way = Outputs::Replaced;
+  for (int Index = 1; Index < ArgumentCount; ++Index) {
+    const std::string_view Option = Arguments[Index];
+    if (Option == "--listing" && Names == Lookup::None) {
+      Names = Lookup::Listing;
+    } else if (Option == "--index" && Names == Lookup::None) {
+      Names = Lookup::Index;
+    } else if (Option == "--in-place" && Way == Outputs::Replaced) {
+      Way = Outputs::InPlace;
+    } else {
+      std::fprintf(stderr, "usage: quarnel_floor [--listing | --index] [--in-place]\n");
+      return 2;
+    }
   }
-  return quarnel::bench::RunFloor(Names);
+  return quarnel::bench::RunFloor(Names, Way);
 }

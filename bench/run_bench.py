@@ -7,12 +7,17 @@ words, DESCRIPT.ION naming the files in upper case): one of lower-case host
 files, one of mixed-case ones. In rotated rounds it runs `quarnel /Q`
 (standard input from /dev/null) with its transcript written to a file and
 with it sent to /dev/null, and the floor (quarnel_floor: read each line,
-open and close the host file, write the line with CR LF). In the lower-case
+open and close the host file, write the line with CR LF; each output to a
+new file put on the disk and renamed over the old one, as every output of
+the program must be). In the lower-case
 area the floor runs as it is and after one read of the directory's listing
 (quarnel_floor --listing), the least that finding names in any letter case
 costs; in the mixed-case area it keeps a hash table of the names with an
-upper-case letter (quarnel_floor --index). It prints the medians of the
-rounds and their ratios, and the peak resident memory of each, as the kernel
+upper-case letter (quarnel_floor --index). The same floor writing its
+outputs in place with nothing put on the disk (--in-place) runs too, for the
+ratios to the floor as it was before outputs had to be replaced whole. It
+prints the medians of the rounds and their ratios, and the peak resident
+memory of each, as the kernel
 accounts it for the finished child (wait4's ru_maxrss, what /usr/bin/time -v
 reports). With --cpu every run is pinned to that CPU (taskset), which
 steadies the figures on a shared machine.
@@ -183,9 +188,11 @@ def benchmark_size(tools, root, records, pairs, mixed_case):
     }
     if mixed_case:
         variants["floor"] = ([tools.floor, "--index"], floor_out)
+        variants["in_place"] = ([tools.floor, "--index", "--in-place"], floor_out)
     else:
         variants["floor"] = ([tools.floor], floor_out)
         variants["listing"] = ([tools.floor, "--listing"], floor_out)
+        variants["in_place"] = ([tools.floor, "--listing", "--in-place"], floor_out)
     # A run of each first, not counted: caches warm, output files exist.
     for argv, out in variants.values():
         run_once(tools, argv, area, out)
@@ -201,8 +208,9 @@ def benchmark_size(tools, root, records, pairs, mixed_case):
     nulls = results["program_null"]
     # The floor that a case-insensitive view cannot go below.
     bases = results["floor" if mixed_case else "listing"]
+    in_place = results["in_place"]
     problems = [f"quarnel exited with {r.code}" for r in programs + nulls if r.code != 0]
-    problems += [f"floor exited with {r.code}" for r in floors + bases if r.code != 0]
+    problems += [f"floor exited with {r.code}" for r in floors + bases + in_place if r.code != 0]
     output_problems, listing_lines = check_outputs(area, counts)
     problems += output_problems
     if not problems and not KEEP:
@@ -220,6 +228,9 @@ def benchmark_size(tools, root, records, pairs, mixed_case):
         "ratio": median(p.seconds / f.seconds for p, f in zip(programs, bases)),
         "null_ratio": median(p.seconds / f.seconds for p, f in zip(nulls, bases)),
         "plain_ratio": median(p.seconds / f.seconds for p, f in zip(programs, floors)),
+        "in_place": median(r.seconds for r in in_place),
+        "in_place_ratio": median(p.seconds / f.seconds for p, f in zip(programs, in_place)),
+        "in_place_null_ratio": median(p.seconds / f.seconds for p, f in zip(nulls, in_place)),
         "program_user": median(r.user for r in programs),
         "program_system": median(r.system for r in programs),
         "floor_user": median(r.user for r in bases),
@@ -269,7 +280,14 @@ def print_table(rows):
               f"| {row['program_rss'] / MIB:.1f} MiB | {row['floor_rss'] / MIB:.1f} MiB |")
     print()
     print("The floor: in lower-case areas the one that reads the listing once, in mixed-case ones "
-          "the one that keeps the mixed-case names in a hash table.")
+          "the one that keeps the mixed-case names in a hash table; its outputs put on the disk "
+          "and renamed over the old ones.")
+    print()
+    print("| N | host names | floor in place (s) | ratio to it | ratio to it, to /dev/null |")
+    print("|---:|---|---:|---:|---:|")
+    for row in rows:
+        print(f"| {row['records']:,} | {row['kind']} | {row['in_place']:.3f} "
+              f"| {row['in_place_ratio']:.3f} | {row['in_place_null_ratio']:.3f} |")
     print()
     print("| N | host names | rounds | program user/sys (s) | floor user/sys (s) "
           "| plain floor (s) | ratio to it | FILES.BBS lines/record | lines > 45 | missing |")
