@@ -68,8 +68,8 @@ class Output {
     std::memcpy(Data_.get() + Used_, Bytes.data(), Bytes.size());
     Used_ += Bytes.size();
   }
-  // The last bytes written; a new file is put on the disk and takes the
-  // output's name.
+  // Writes out what is buffered; a new file is then put on the disk and
+  // takes the output's name.
   void Finish() {
     Flush();
     if (Written_ == Name_) return;
