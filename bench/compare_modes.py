@@ -14,7 +14,7 @@ directory listed once, to look for the name in another letter case); a
 third list leaves the missing names out. All three lists are timed. The outputs' line counts are
 checked against the area.
 
-  compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7]
+  compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7] [--cpu N]
 """
 
 import argparse
@@ -24,6 +24,7 @@ import statistics
 import sys
 import tempfile
 
+import run_bench
 from run_bench import Tools, fitting_size, make_area, run_once, count_lines
 
 
@@ -75,7 +76,10 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "..", "build-bench"))
     parser.add_argument("--sizes", default="100000,1000000")
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--cpu", default="",
+                        help="pin every run to this CPU with taskset (such as 12)")
     arguments = parser.parse_args()
+    run_bench.PIN = arguments.cpu
     tools = Tools(arguments.build)
     root = tempfile.mkdtemp(prefix="quarnel-modes-")
     try:
