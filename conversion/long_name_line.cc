@@ -5,7 +5,8 @@
 namespace quarnel {
 namespace {
 
-bool IsBlank(char Byte) { return Byte == ' ' || Byte == '\t'; }
+// An object rather than a function, so that the searches inline it.
+constexpr auto IsBlank = [](char Byte) { return Byte == ' ' || Byte == '\t'; };
 
 // The position of the first blank in Text, or its size when it has none.
 std::size_t FirstBlank(std::string_view Text) {

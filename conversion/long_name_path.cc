@@ -5,7 +5,8 @@
 namespace quarnel {
 namespace {
 
-bool IsSeparator(char Byte) { return Byte == '/' || Byte == '\\'; }
+// Objects rather than functions, so that the searches inline them.
+constexpr auto IsSeparator = [](char Byte) { return Byte == '/' || Byte == '\\'; };
 
 bool IsCleanPart(std::string_view Part) { return !Part.empty() && Part != "." && Part != ".."; }
 

@@ -19,7 +19,8 @@ void RaiseSystemTrouble(int Error) {
   if (Error == EIO) Raise(FailureCode::DeviceIoError);
 }
 
-bool IsCapital(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
+// An object rather than a function, so that the search inlines it.
+constexpr auto IsCapital = [](char Byte) { return Byte >= 'A' && Byte <= 'Z'; };
 
 bool HasCapital(std::string_view Name) { return std::any_of(Name.begin(), Name.end(), IsCapital); }
 
