@@ -79,8 +79,10 @@ void ConversionRun::Conversion() {
   RecordsSkipped = 0;
   With_.Screen.SetColour(4);
   Steps_.CheckBreak();
-  Files_.OpenDescriptIon();
   LongNames_ = AsksForLongNames(With_.Host.CommandTail());
+  // Before the list is opened, whose opening reads the area's listing.
+  if (LongNames_) With_.LongNames.Prepare();
+  Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
   // shows every line printed before it, and a stop ends the wait.

@@ -157,6 +157,24 @@ TEST(LongNameMode, TurnedOnByEitherWordOfTheTailAndNothingElse) {
   }
 }
 
+TEST(LongNameMode, PreparesTheLookupBeforeTheListIsOpenedAndOnlyInTheMode) {
+  for (const char* Tail : {"/LFN", "/Q"}) {
+    RunFixture Run;
+    Run.Host.Tail = Tail;
+    Run.Files.AddFile("DESCRIPT.ION", "a.txt\r\n");
+    Run.LongNames.AddFile("a.txt");
+    std::vector<std::vector<std::string>> OpenedWhenPrepared;
+    Run.LongNames.WhenPrepared = [&Run, &OpenedWhenPrepared] {
+      OpenedWhenPrepared.push_back(Run.Files.Opened());
+    };
+    EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
+    const bool Mode = std::string(Tail) == "/LFN";
+    EXPECT_EQ(OpenedWhenPrepared,
+              Mode ? std::vector<std::vector<std::string>>{{}} : std::vector<std::vector<std::string>>{})
+        << Tail;
+  }
+}
+
 TEST(LongNameMode, ShowsTheSpeltNameAndCountsAsTheDefaultModeDoes) {
   RunFixture Run;
   Run.Host.Tail = "/LFN";

@@ -20,6 +20,10 @@ namespace quarnel {
 class LongNameLookup {
  public:
   virtual ~LongNameLookup() = default;
+  // The run is in the long-name mode and is about to open its list: a
+  // lookup may take its listing of the area from the reading of the area
+  // that the opening makes, rather than read the area again.
+  virtual void Prepare() {}
   // Parts: a resolved name (none empty, "." or ".."), in the list's bytes.
   // Opens the file for reading and closes it at once. True when it is
   // there; Spelling then holds each part as its directory spells it, in the

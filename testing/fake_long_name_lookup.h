@@ -3,6 +3,7 @@
 
 // A fake long-name lookup over names in memory, for tests of the long-name mode.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -27,8 +28,12 @@ class FakeLongNameLookup : public LongNameLookup {
   // Every later lookup raises Code.
   void FailWith(FailureCode Code) { Failing_ = Code; }
 
+  void Prepare() override { WhenPrepared(); }
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
+
+  // What Prepare does besides nothing.
+  std::function<void()> WhenPrepared = [] {};
 
   const std::vector<std::string>& Asked() const { return Asked_; }
 

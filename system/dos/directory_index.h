@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -77,9 +78,11 @@ class DirectoryIndex {
                           std::size_t ProbeBound = DefaultProbeBound);
 
   // Reads the listing of the directory open as DirectoryFd (the descriptor
-  // stays open and unmoved). Returns nothing, with errno set, when the
-  // directory cannot be listed. POSIX only (system/posix/directory_index_read.cc).
-  static std::optional<DirectoryIndex> Read(int DirectoryFd);
+  // stays open and unmoved), passing each entry to AlsoTo too when it is
+  // given. Returns nothing, with errno set, when the directory cannot be
+  // listed. POSIX only (system/posix/directory_index_read.cc).
+  static std::optional<DirectoryIndex> Read(
+      int DirectoryFd, const std::function<void(const ListedName&)>& AlsoTo = {});
 
   // The host entry for a DOS part (upper case, as DosFullPath gives it): a
   // listed one, or else the part in lower case. Raises 64 for a part that

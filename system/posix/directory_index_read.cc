@@ -15,7 +15,8 @@ namespace quarnel {
 
 static_assert(HostRegularFile == DT_REG);
 
-std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
+std::optional<DirectoryIndex> DirectoryIndex::Read(
+    int DirectoryFd, const std::function<void(const ListedName&)>& AlsoTo) {
   // fdopendir takes over its descriptor, so it gets a copy of its own.
   int ListingFd = openat(DirectoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (ListingFd < 0) return std::nullopt;
@@ -32,6 +33,7 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(int DirectoryFd) {
     const dirent* Next = readdir(Directory);
     if (Next == nullptr) break;
     if (std::optional<Entry> Made = MakeEntry(Next->d_name, Next->d_type)) Listed.push_back(*Made);
+    if (AlsoTo) AlsoTo(ListedName{Next->d_name, Next->d_type});
   }
   int Error = errno;
   closedir(Directory);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,7 @@ RealFileSystem::Directory& RealFileSystem::RootDirectory() {
     Raise(RootError_ == EACCES ? FailureCode::PathFileAccessError : FailureCode::PathNotFound);
   const int Fd = fcntl(RootFd_, F_DUPFD_CLOEXEC, 0);
   if (Fd < 0) RaiseForListing(errno, *State_);
-  Root_ = &DirectoryOpenAs(Fd, "");
+  Root_ = &DirectoryOpenAs(Fd, "", RootSink_);
   return *Root_;
 }
 
@@ -107,7 +108,8 @@ RealFileSystem::Directory& RealFileSystem::SubdirectoryOf(Directory& Parent,
   return Reached;
 }
 
-RealFileSystem::Directory& RealFileSystem::DirectoryOpenAs(int Fd, std::string HostPrefix) {
+RealFileSystem::Directory& RealFileSystem::DirectoryOpenAs(int Fd, std::string HostPrefix,
+                                                           ListingSink* Sink) {
   struct stat Status;
   if (fstat(Fd, &Status) != 0) {
     const int Error = errno;
@@ -118,11 +120,15 @@ RealFileSystem::Directory& RealFileSystem::DirectoryOpenAs(int Fd, std::string H
     close(Fd);
     return Known->second;
   }
-  std::optional<DirectoryIndex> Index = DirectoryIndex::Read(Fd);
+  std::function<void(const ListedName&)> PassOn;
+  if (Sink != nullptr && Sink->WantsListing())
+    PassOn = [Sink](const ListedName& Each) { Sink->Listed(Each.Name, Each.Type); };
+  std::optional<DirectoryIndex> Index = DirectoryIndex::Read(Fd, PassOn);
   const int Error = errno;
   close(Fd);
   if (!Index) RaiseForListing(Error, *State_);
   ++DirectoryReads_;
+  if (PassOn) Sink->ListingComplete();
   return Directories_
       .emplace(IdentityOf(Status), Directory{std::move(HostPrefix), std::move(*Index), {}})
       .first->second;

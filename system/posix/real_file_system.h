@@ -21,6 +21,7 @@
 #include "system/file_system.h"
 #include "system/interrupts.h"
 #include "system/posix/beneath_opener.h"
+#include "system/posix/listing_sink.h"
 
 namespace quarnel {
 
@@ -79,6 +80,9 @@ class RealFileSystem : public FileSystem {
 
   // How many host directory listings have been read so far.
   int DirectoryReads() const { return DirectoryReads_; }
+  // The root's listing, when it is read and Sink wants it, is passed on to
+  // Sink entry by entry too: one reading of the directory for both.
+  void ShareRootListing(ListingSink& Sink) { RootSink_ = &Sink; }
   // How paths are kept beneath the root.
   BeneathOpener::Method Resolution() const { return Opener_.InUse(); }
 
@@ -110,8 +114,9 @@ class RealFileSystem : public FileSystem {
   Directory& RootDirectory();
   Directory& SubdirectoryOf(Directory& Parent, std::string_view Part);
   // The directory open as Fd, listed unless it was listed before under
-  // another path (a link to it, a loop of links). Closes Fd.
-  Directory& DirectoryOpenAs(int Fd, std::string HostPrefix);
+  // another path (a link to it, a loop of links), its listing passed on to
+  // Sink too when Sink wants it. Closes Fd.
+  Directory& DirectoryOpenAs(int Fd, std::string HostPrefix, ListingSink* Sink = nullptr);
   // The descriptor of the host file that Name (no device) stands for, opened
   // for reading; -1 when no file of that name exists. Entry gets what the
   // listing says of it.
@@ -137,6 +142,7 @@ class RealFileSystem : public FileSystem {
   // is listed and kept once.
   std::map<Identity, Directory> Directories_;
   Directory* Root_ = nullptr;  // In Directories_ once read; entries stay put.
+  ListingSink* RootSink_ = nullptr;
   std::shared_ptr<SharedState> State_;
 };
 

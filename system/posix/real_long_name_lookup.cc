@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "system/failure.h"
 
@@ -31,36 +32,60 @@ std::string LowerCase(std::string_view Name) {
   return Lower;
 }
 
-// The names with a capital of the directory open as Fd, which this closes;
-// NotRegular gets the names listed as anything but a regular file, sorted.
-std::optional<LongNameIndex<char>> ListingOf(int Fd, std::vector<std::string>& NotRegular) {
+}  // namespace
+
+bool RealLongNameLookup::Listing::Read(int Fd) {
   DIR* Directory = fdopendir(Fd);
   if (Directory == nullptr) {
     const int Error = errno;
     close(Fd);
     RaiseSystemTrouble(Error);
-    return std::nullopt;
+    return false;
   }
-  LongNameIndex<char> Index;
   while (true) {
     errno = 0;
     const dirent* Next = readdir(Directory);
     if (Next == nullptr) break;
-    // The names without a capital need no entry (see FindByIndex).
-    const std::string_view Name = Next->d_name;
-    if (HasCapital(Name)) Index.Add(Name);
-    if (Next->d_type != DT_REG) NotRegular.emplace_back(Name);
+    Add(Next->d_name, Next->d_type);
   }
   const int Error = errno;
   closedir(Directory);
+  if (Error == 0) {
+    Complete();
+    return true;
+  }
+  Index.reset();
+  NotRegular.clear();
   RaiseSystemTrouble(Error);
-  if (Error != 0) return std::nullopt;
-  Index.Sort();
-  std::sort(NotRegular.begin(), NotRegular.end());
-  return Index;
+  return false;
 }
 
-}  // namespace
+void RealLongNameLookup::Listing::Add(std::string_view Name, unsigned char Type) {
+  if (!Index) Index.emplace();
+  // The names without a capital need no entry (see FindByIndex).
+  if (HasCapital(Name)) Index->Add(Name);
+  if (Type != DT_REG) NotRegular.emplace_back(Name);
+}
+
+void RealLongNameLookup::Listing::Complete() {
+  if (!Index) Index.emplace();
+  Index->Sort();
+  std::sort(NotRegular.begin(), NotRegular.end());
+}
+
+bool RealLongNameLookup::WantsListing() const {
+  return Prepared_ && Indexes_.find(std::string_view()) == Indexes_.end();
+}
+
+void RealLongNameLookup::Listed(std::string_view Name, unsigned char Type) {
+  Shared_.Add(Name, Type);
+}
+
+void RealLongNameLookup::ListingComplete() {
+  Shared_.Complete();
+  Indexes_.emplace("", std::move(Shared_));
+  Shared_ = {};
+}
 
 RealLongNameLookup::RealLongNameLookup(const std::string& HostRoot,
                                        BeneathOpener::Method Resolution, Probe Probing)
@@ -172,8 +197,7 @@ const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPr
   if (Fd < 0) RaiseSystemTrouble(Error);
   Listing& Slot = Indexes_[HostPrefix];
   Slot.Missing = Error == ENOENT;
-  if (Fd >= 0) Slot.Index = ListingOf(Fd, Slot.NotRegular);
-  if (Slot.Index) ++DirectoryReads_;
+  if (Fd >= 0 && Slot.Read(Fd)) ++DirectoryReads_;
   return Slot.Index ? &*Slot.Index : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "system/dos/long_name_index.h"
 #include "system/long_name_lookup.h"
 #include "system/posix/beneath_opener.h"
+#include "system/posix/listing_sink.h"
 
 namespace quarnel {
 
@@ -32,7 +33,14 @@ namespace quarnel {
 // look at what was opened (ProbeByListing). Any other name is checked on
 // what was opened (OpenFile), the plain form that Probe::ByOpening keeps
 // for every name.
-class RealLongNameLookup : public LongNameLookup {
+//
+// Once prepared, the lookup takes the area's listing from the file view's
+// reading of it, when the view shares it (RealFileSystem::ShareRootListing):
+// the area is then listed from the start, at no cost of its own, and every
+// name in it is probed by the listing. Unprepared, or when nothing shares
+// it, the lookup lists the area itself when it first needs to: the plain
+// form, which finds the same files.
+class RealLongNameLookup : public LongNameLookup, public ListingSink {
  public:
   enum class Probe { ByListing, ByOpening };
   // HostRoot: the area, held open from here on.
@@ -43,10 +51,16 @@ class RealLongNameLookup : public LongNameLookup {
   RealLongNameLookup(const RealLongNameLookup&) = delete;
   RealLongNameLookup& operator=(const RealLongNameLookup&) = delete;
 
+  void Prepare() override { Prepared_ = true; }
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
 
-  // How many directory listings have been read so far.
+  // The area's listing, when prepared and not yet listed.
+  bool WantsListing() const override;
+  void Listed(std::string_view Name, unsigned char Type) override;
+  void ListingComplete() override;
+
+  // How many directory listings the lookup has read itself so far.
   int DirectoryReads() const { return DirectoryReads_; }
 
  private:
@@ -74,13 +88,21 @@ class RealLongNameLookup : public LongNameLookup {
   // here on the index comes first.
   bool SpellingDiffers_ = false;
   int DirectoryReads_ = 0;
+  bool Prepared_ = false;
   struct Listing {
     std::optional<LongNameIndex<char>> Index;
     // The names listed as anything but a regular file, sorted.
     std::vector<std::string> NotRegular;
     bool Missing = false;  // nothing of that name
+    // Lists the directory open as Fd, which this closes; false when it
+    // cannot be listed.
+    bool Read(int Fd);
+    // Adds an entry of the listing being read; Complete makes them count.
+    void Add(std::string_view Name, unsigned char Type);
+    void Complete();
   };
   std::map<std::string, Listing, std::less<>> Indexes_;
+  Listing Shared_;  // the area's listing as the file view passes it on
   std::string HostPath_;
 };
 

@@ -49,7 +49,9 @@ class PosixServices : public RealServices {
         LinuxConsole_(Terminal_ && TerminalIsLinuxConsole()),
         Sound_(SounderFor(Terminal_ != nullptr, LinuxConsole_)),
         Files_(".", Breaks_),
-        Host_(ArgumentCount, Arguments, StandardOutput_) {}
+        Host_(ArgumentCount, Arguments, StandardOutput_) {
+    Files_.ShareRootListing(LongNames_);
+  }
   ~PosixServices() override {
     if (Terminal_) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole_);
   }
