@@ -18,6 +18,11 @@ std::size_t FirstNonBlank(std::string_view Text) {
   return static_cast<std::size_t>(std::find_if_not(Text.begin(), Text.end(), IsBlank) -
                                   Text.begin());
 }
+std::string_view WithoutTrailingBlanks(std::string_view Text) {
+  const auto End = std::find_if_not(Text.rbegin(), Text.rend(), IsBlank).base();
+  return Text.substr(0, static_cast<std::size_t>(End - Text.begin()));
+}
+
 constexpr char CtrlD = 0x04;
 constexpr char LineBreak = '\n';
 
@@ -32,7 +37,7 @@ bool MarksManyLines(std::string_view AfterCtrlD) {
 
 void LongNameLine::TakeApart(std::string_view Line) {
   Name_ = {};
-  Description_.clear();
+  Description_ = {};
   if (Line.empty() || Line == " ") {
     What_ = Kind::Skipped;
     return;
@@ -69,7 +74,7 @@ void LongNameLine::TakeDescription(std::string_view Rest) {
   const std::size_t End = std::min(Rest.find(CtrlD), Rest.size());
   const std::string_view Text = Rest.substr(0, End);
   if (End == Rest.size() || !MarksManyLines(Rest.substr(End + 1))) {
-    AddDescriptionLine(Text);
+    Description_ = WithoutTrailingBlanks(Text);
     return;
   }
   // \n breaks the line and \\ is one backslash; any other backslash stays.
@@ -86,6 +91,7 @@ void LongNameLine::TakeDescription(std::string_view Rest) {
       Unescaped_ += Text[At];
     }
   }
+  Lines_.clear();
   std::string_view Lines = Unescaped_;
   while (true) {
     const std::size_t Break = std::min(Lines.find(LineBreak), Lines.size());
@@ -93,13 +99,14 @@ void LongNameLine::TakeDescription(std::string_view Rest) {
     if (Break == Lines.size()) break;
     Lines.remove_prefix(Break + 1);
   }
+  Description_ = Lines_;
 }
 
 void LongNameLine::AddDescriptionLine(std::string_view Line) {
-  const auto End = std::find_if_not(Line.rbegin(), Line.rend(), IsBlank).base();
-  if (End == Line.begin()) return;
-  if (!Description_.empty()) Description_ += LineBreak;
-  Description_.append(Line.begin(), End);
+  Line = WithoutTrailingBlanks(Line);
+  if (Line.empty()) return;
+  if (!Lines_.empty()) Lines_ += LineBreak;
+  Lines_ += Line;
 }
 
 }  // namespace quarnel

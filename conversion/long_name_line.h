@@ -18,7 +18,8 @@ class LongNameLine {
     Named,        // Name names a file, Description describes it
   };
 
-  // Takes Line apart; Name views Line, which must outlive it.
+  // Takes Line apart; Name and Description may view Line, which must
+  // outlive them.
   void TakeApart(std::string_view Line);
 
   Kind What() const { return What_; }
@@ -33,12 +34,14 @@ class LongNameLine {
   // Line after the name, or false when what follows a quoted name is no blank.
   bool TakeName(std::string_view Line, std::string_view& Rest);
   void TakeDescription(std::string_view Rest);
-  // Adds one description line, unless it is empty once its trailing blanks go.
+  // Adds one line of a description of many, unless it is empty once its
+  // trailing blanks go.
   void AddDescriptionLine(std::string_view Line);
 
   Kind What_ = Kind::Skipped;
   std::string_view Name_;
-  std::string Description_;
+  std::string_view Description_;  // views the line, or Lines_ for many lines
+  std::string Lines_;
   std::string Unescaped_;
 };
 

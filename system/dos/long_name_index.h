@@ -5,6 +5,7 @@
 // long name matches.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -23,7 +24,10 @@ namespace quarnel {
 // side with the first in order first, and a search by halving
 // (MatchBySearch) takes O(log n) comparisons whatever the names.
 //
-// Match finds the same name faster: a table hashed with a key drawn at
+// Match finds the same name faster. A part that no name could equal, by its
+// folded first and last units and its length, is turned away at once (the
+// common case of a name in an area whose few names with a capital are
+// others). Otherwise a table hashed with a key drawn at
 // random for each index leads to the first name of each folded form. A
 // lookup that meets more than a few occupied slots before its own, as names
 // chosen against the hash would make it, is left to the search by halving,
@@ -48,6 +52,8 @@ class LongNameIndex {
                    Folded_.end() - static_cast<std::ptrdiff_t>(Name.size()), Fold);
     const View Folded = View(Folded_).substr(Offset);
     Entries_.push_back({PrefixOf(Folded), Offset, static_cast<std::uint32_t>(Name.size())});
+    const std::size_t Shape = ShapeOf(Name);
+    Shapes_[Shape / 64] |= std::uint64_t{1} << Shape % 64;
   }
   void Sort() {
     std::sort(Entries_.begin(), Entries_.end(), [this](const Entry& Left, const Entry& Right) {
@@ -60,6 +66,8 @@ class LongNameIndex {
 
   // The name Part matches; empty when none does.
   View Match(View Part) const {
+    const std::size_t Shape = ShapeOf(Part);
+    if ((Shapes_[Shape / 64] >> Shape % 64 & 1) == 0) return {};
     const View Wanted = FoldedPart(Part);
     if (Table_.empty()) return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
     const std::uint64_t Hash = HashOf(Wanted);
@@ -97,6 +105,14 @@ class LongNameIndex {
   };
   static constexpr std::uint32_t Empty = UINT32_MAX;
   static constexpr std::size_t ProbeLimit = 16;
+
+  // One of 256 shapes of a name, the same for every name of one folded form.
+  static std::size_t ShapeOf(View Name) {
+    if (Name.empty()) return 0;
+    const auto First = static_cast<std::make_unsigned_t<Char>>(Fold(Name.front()));
+    const auto Last = static_cast<std::make_unsigned_t<Char>>(Fold(Name.back()));
+    return (std::size_t{First} * 7 + std::size_t{Last} * 3 + Name.size()) & 255;
+  }
 
   static std::uint64_t PrefixOf(View Folded) {
     std::uint64_t Prefix = 0;
@@ -171,6 +187,7 @@ class LongNameIndex {
   std::basic_string<Char> Folded_;
   std::vector<Entry> Entries_;
   std::vector<std::uint32_t> Table_;
+  std::array<std::uint64_t, 4> Shapes_{};  // the shapes of the names, one bit each
   std::uint64_t Key_ = 0;
   mutable std::basic_string<Char> Wanted_;  // the part being matched, folded
 };

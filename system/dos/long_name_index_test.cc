@@ -59,15 +59,18 @@ TEST(LongNameIndex, TheHashedLookupFindsWhatTheSearchFinds) {
     }
     return Name;
   };
-  std::vector<std::string> Names;
-  Names.reserve(3000);
-  for (int I = 0; I < 3000; ++I) Names.push_back(Letters(1 + Random() % 6));
-  const LongNameIndex<char> Index(Names);
-  for (int I = 0; I < 20000; ++I) {
-    const std::string Part = Letters(1 + Random() % 7);
-    ASSERT_EQ(Index.Match(Part), Index.MatchBySearch(Part)) << Part;
+  // Few names turn most parts away by their shape; many are hashed.
+  for (const int Count : {3, 12, 3000}) {
+    std::vector<std::string> Names;
+    Names.reserve(static_cast<std::size_t>(Count));
+    for (int I = 0; I < Count; ++I) Names.push_back(Letters(1 + Random() % 6));
+    const LongNameIndex<char> Index(Names);
+    for (int I = 0; I < 20000; ++I) {
+      const std::string Part = Letters(1 + Random() % 7);
+      ASSERT_EQ(Index.Match(Part), Index.MatchBySearch(Part)) << Part << " of " << Count;
+    }
+    for (const std::string& Name : Names) ASSERT_EQ(Index.Match(Name), Name);
   }
-  for (const std::string& Name : Names) ASSERT_EQ(Index.Match(Name), Name);
 }
 
 }  // namespace

@@ -135,16 +135,15 @@ bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
                                   std::vector<std::string>& Spelling) {
   Spelling.clear();
   if (RootFd_ < 0 || Parts.empty()) return false;
-  if (!SpellingDiffers_) {
-    HostPath_.clear();
-    for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';
-    switch (ProbeByListing(HostPath_, Parts.back())) {
-      case Opened::RegularFile: Spelling.assign(Parts.begin(), Parts.end()); return true;
-      case Opened::Refused: return false;
-      case Opened::NoSuchName: break;
-    }
+  if (SpellingDiffers_) return FindByIndex(Parts, Spelling, false);
+  HostPath_.clear();
+  for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';
+  switch (ProbeByListing(HostPath_, Parts.back())) {
+    case Opened::RegularFile: Spelling.assign(Parts.begin(), Parts.end()); return true;
+    case Opened::Refused: return false;
+    case Opened::NoSuchName: break;
   }
-  return FindByIndex(Parts, Spelling);
+  return FindByIndex(Parts, Spelling, true);
 }
 
 // Among the names that equal a part without regard to ASCII letter case,
@@ -153,16 +152,20 @@ bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
 // keeps only the names with a capital, and the spelling without one is
 // tried on the host: first when it is the part's own, last otherwise.
 bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
-                                     std::vector<std::string>& Spelling) {
+                                     std::vector<std::string>& Spelling, bool ExactNameMissing) {
   std::string Prefix;
   for (std::size_t At = 0; At < Parts.size(); ++At) {
     const std::string_view Part = Parts[At];
     const bool Last = At + 1 == Parts.size();
     const LongNameIndex<char>* Index = IndexOf(Prefix);
     if (Index == nullptr) return false;
-    if (!HasCapital(Part)) {
-      const Opened Own =
-          Last ? ProbeByListing(Prefix, Part) : DirectoryState(Prefix + std::string(Part) + '/');
+    const bool Capital = HasCapital(Part);
+    if (!Capital) {
+      const bool TriedAlready =
+          Last && ExactNameMissing && std::equal(Spelling.begin(), Spelling.end(), Parts.begin());
+      const Opened Own = TriedAlready ? Opened::NoSuchName
+                         : Last       ? ProbeByListing(Prefix, Part)
+                                      : DirectoryState(Prefix + std::string(Part) + '/');
       if (Own == Opened::Refused) return false;
       if (Own == Opened::RegularFile) {
         Spelling.emplace_back(Part);
@@ -171,7 +174,7 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
       }
     }
     const std::string_view Listed = Index->Match(Part);
-    if (Listed.empty() && !HasCapital(Part)) return false;
+    if (Listed.empty() && !Capital) return false;
     Spelling.push_back(Listed.empty() ? LowerCase(Part) : std::string(Listed));
     if (Last && ProbeByListing(Prefix, Spelling.back()) != Opened::RegularFile) return false;
     (Prefix += Spelling.back()) += '/';

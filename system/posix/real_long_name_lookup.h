@@ -71,7 +71,10 @@ class RealLongNameLookup : public LongNameLookup, public ListingSink {
   // The outcome of OpenFile for the file Name in the directory at
   // HostPrefix, by the listing when the directory has been listed.
   Opened ProbeByListing(const std::string& HostPrefix, std::string_view Name);
-  bool FindByIndex(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling);
+  // ExactNameMissing: the name as the list spells it was probed and is not
+  // there, which need not be tried again.
+  bool FindByIndex(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling,
+                   bool ExactNameMissing);
   // The index of the directory at HostPrefix ("" for the area, else such as
   // "sub/dir/"), which holds its names with a capital; nullptr when it
   // cannot be listed or is no directory.
