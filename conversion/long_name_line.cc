@@ -47,7 +47,8 @@ void LongNameLine::TakeApart(std::string_view Line) {
     What_ = Kind::Invalid;
     return;
   }
-  if (Name_.find(' ') != std::string_view::npos) {
+  // Only a quoted name can hold a space.
+  if (Line.front() == '"' && Name_.find(' ') != std::string_view::npos) {
     What_ = Kind::SpaceInName;
     return;
   }
