@@ -169,8 +169,8 @@ TEST(LongNameMode, PreparesTheLookupBeforeTheListIsOpenedAndOnlyInTheMode) {
     };
     EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
     const bool Mode = std::string(Tail) == "/LFN";
-    EXPECT_EQ(OpenedWhenPrepared,
-              Mode ? std::vector<std::vector<std::string>>{{}} : std::vector<std::vector<std::string>>{})
+    EXPECT_EQ(OpenedWhenPrepared, Mode ? std::vector<std::vector<std::string>>{{}}
+                                       : std::vector<std::vector<std::string>>{})
         << Tail;
   }
 }

@@ -109,10 +109,11 @@ class LongNameIndex {
   // One of 256 shapes of a name, the same for every name of one folded form.
   static std::size_t ShapeOf(View Name) {
     if (Name.empty()) return 0;
-    const auto First = static_cast<std::make_unsigned_t<Char>>(Fold(Name.front()));
-    const auto Last = static_cast<std::make_unsigned_t<Char>>(Fold(Name.back()));
-    return (std::size_t{First} * 7 + std::size_t{Last} * 3 + Name.size()) & 255;
+    const Char First = Fold(Name.front());
+    const Char Last = Fold(Name.back());
+    return (ValueOf(First) * 7 + ValueOf(Last) * 3 + Name.size()) & 255;
   }
+  static std::size_t ValueOf(Char Unit) { return static_cast<std::make_unsigned_t<Char>>(Unit); }
 
   static std::uint64_t PrefixOf(View Folded) {
     std::uint64_t Prefix = 0;

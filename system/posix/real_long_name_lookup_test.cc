@@ -148,13 +148,13 @@ TEST_P(RealLongNameLookupTest, TakesNoListingFromAReadingMadeBeforeItWasPrepared
   EXPECT_EQ(Found.DirectoryReads(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EitherResolutionAndProbe, RealLongNameLookupTest,
-    ::testing::Combine(::testing::Values(BeneathOpener::Method::Kernel,
-                                         BeneathOpener::Method::Walk),
-                       ::testing::Values(RealLongNameLookup::Probe::ByListing,
-                                         RealLongNameLookup::Probe::ByOpening),
-                       ::testing::Values(AreaListing::OwnReading, AreaListing::Shared)));
+INSTANTIATE_TEST_SUITE_P(EitherResolutionAndProbe, RealLongNameLookupTest,
+                         ::testing::Combine(::testing::Values(BeneathOpener::Method::Kernel,
+                                                              BeneathOpener::Method::Walk),
+                                            ::testing::Values(RealLongNameLookup::Probe::ByListing,
+                                                              RealLongNameLookup::Probe::ByOpening),
+                                            ::testing::Values(AreaListing::OwnReading,
+                                                              AreaListing::Shared)));
 
 }  // namespace
 }  // namespace quarnel
