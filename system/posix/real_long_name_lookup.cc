@@ -25,11 +25,9 @@ constexpr auto IsCapital = [](char Byte) { return Byte >= 'A' && Byte <= 'Z'; };
 
 bool HasCapital(std::string_view Name) { return std::any_of(Name.begin(), Name.end(), IsCapital); }
 
-std::string LowerCase(std::string_view Name) {
-  std::string Lower(Name);
-  for (char& Byte : Lower)
+void ToLowerCase(std::string& Name) {
+  for (char& Byte : Name)
     if (IsCapital(Byte)) Byte = static_cast<char>(Byte - 'A' + 'a');
-  return Lower;
 }
 
 }  // namespace
@@ -73,9 +71,7 @@ void RealLongNameLookup::Listing::Complete() {
   std::sort(NotRegular.begin(), NotRegular.end());
 }
 
-bool RealLongNameLookup::WantsListing() const {
-  return Prepared_ && Indexes_.find(std::string_view()) == Indexes_.end();
-}
+bool RealLongNameLookup::WantsListing() const { return Prepared_ && Area_ == nullptr; }
 
 void RealLongNameLookup::Listed(std::string_view Name, unsigned char Type) {
   Shared_.Add(Name, Type);
@@ -83,7 +79,7 @@ void RealLongNameLookup::Listed(std::string_view Name, unsigned char Type) {
 
 void RealLongNameLookup::ListingComplete() {
   Shared_.Complete();
-  Indexes_.emplace("", std::move(Shared_));
+  Area_ = &Indexes_.emplace("", std::move(Shared_)).first->second;
   Shared_ = {};
 }
 
@@ -112,11 +108,11 @@ RealLongNameLookup::Opened RealLongNameLookup::OpenFile(const std::string& HostP
 
 RealLongNameLookup::Opened RealLongNameLookup::ProbeByListing(const std::string& HostPrefix,
                                                               std::string_view Name) {
-  std::string HostPath = HostPrefix;
-  HostPath += Name;
-  const auto Known = Indexes_.find(HostPrefix);
-  if (Probing_ == Probe::ByOpening || Known == Indexes_.end() || !Known->second.Index ||
-      std::binary_search(Known->second.NotRegular.begin(), Known->second.NotRegular.end(), Name))
+  std::string& HostPath = ProbePath_;
+  HostPath.assign(HostPrefix) += Name;
+  const Listing* Known = ListingAt(HostPrefix);
+  if (Probing_ == Probe::ByOpening || Known == nullptr || !Known->Index ||
+      std::binary_search(Known->NotRegular.begin(), Known->NotRegular.end(), Name))
     return OpenFile(HostPath);
   const int Fd =
       Opener_.Open(HostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
@@ -160,28 +156,36 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     const LongNameIndex<char>* Index = IndexOf(Prefix);
     if (Index == nullptr) return false;
     const bool Capital = HasCapital(Part);
+    Opened Own = Opened::NoSuchName;
     if (!Capital) {
       const bool TriedAlready =
           Last && ExactNameMissing && std::equal(Spelling.begin(), Spelling.end(), Parts.begin());
-      const Opened Own = TriedAlready ? Opened::NoSuchName
-                         : Last       ? ProbeByListing(Prefix, Part)
-                                      : DirectoryState(Prefix + std::string(Part) + '/');
+      Own = TriedAlready ? Opened::NoSuchName
+            : Last       ? ProbeByListing(Prefix, Part)
+                         : DirectoryState(Prefix + std::string(Part) + '/');
       if (Own == Opened::Refused) return false;
-      if (Own == Opened::RegularFile) {
-        Spelling.emplace_back(Part);
-        (Prefix += Part) += '/';
-        continue;
-      }
     }
-    const std::string_view Listed = Index->Match(Part);
-    if (Listed.empty() && !Capital) return false;
-    Spelling.push_back(Listed.empty() ? LowerCase(Part) : std::string(Listed));
-    if (Last && ProbeByListing(Prefix, Spelling.back()) != Opened::RegularFile) return false;
-    (Prefix += Spelling.back()) += '/';
+    if (Own == Opened::RegularFile) {
+      Spelling.emplace_back(Part);
+    } else {
+      const std::string_view Listed = Index->Match(Part);
+      if (Listed.empty() && !Capital) return false;
+      Spelling.emplace_back(Listed.empty() ? Part : Listed);
+      if (Listed.empty()) ToLowerCase(Spelling.back());
+      if (Last && ProbeByListing(Prefix, Spelling.back()) != Opened::RegularFile) return false;
+    }
+    if (!Last) (Prefix += Spelling.back()) += '/';
   }
   if (!std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
     SpellingDiffers_ = true;
   return true;
+}
+
+const RealLongNameLookup::Listing* RealLongNameLookup::ListingAt(
+    const std::string& HostPrefix) const {
+  if (HostPrefix.empty()) return Area_;
+  const auto Known = Indexes_.find(HostPrefix);
+  return Known == Indexes_.end() ? nullptr : &Known->second;
 }
 
 RealLongNameLookup::Opened RealLongNameLookup::DirectoryState(const std::string& HostPrefix) {
@@ -190,8 +194,7 @@ RealLongNameLookup::Opened RealLongNameLookup::DirectoryState(const std::string&
 }
 
 const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPrefix) {
-  if (auto Known = Indexes_.find(HostPrefix); Known != Indexes_.end())
-    return Known->second.Index ? &*Known->second.Index : nullptr;
+  if (const Listing* Known = ListingAt(HostPrefix)) return Known->Index ? &*Known->Index : nullptr;
   const int Fd = HostPrefix.empty()
                      ? openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                      : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
@@ -199,6 +202,7 @@ const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPr
   const int Error = Fd < 0 ? errno : 0;
   if (Fd < 0) RaiseSystemTrouble(Error);
   Listing& Slot = Indexes_[HostPrefix];
+  if (HostPrefix.empty()) Area_ = &Slot;
   Slot.Missing = Error == ENOENT;
   if (Fd >= 0 && Slot.Read(Fd)) ++DirectoryReads_;
   return Slot.Index ? &*Slot.Index : nullptr;

@@ -104,9 +104,13 @@ class RealLongNameLookup : public LongNameLookup, public ListingSink {
     void Add(std::string_view Name, unsigned char Type);
     void Complete();
   };
+  // The listing of the directory at HostPrefix, nullptr until it is read.
+  const Listing* ListingAt(const std::string& HostPrefix) const;
   std::map<std::string, Listing, std::less<>> Indexes_;
-  Listing Shared_;  // the area's listing as the file view passes it on
+  const Listing* Area_ = nullptr;  // Indexes_[""] once the area is listed
+  Listing Shared_;                 // the area's listing as the file view passes it on
   std::string HostPath_;
+  std::string ProbePath_;
 };
 
 }  // namespace quarnel
