@@ -4,15 +4,14 @@
 For each size N it makes the benchmark's area (run_bench.py's: lower-case
 host files that DESCRIPT.ION names in upper case, about 5 % missing), then
 runs, alternating, `quarnel /Q` and `quarnel /LFN` on it, and prints the
-median time per record of each and the median of the rounds' ratios
-(long-name mode over default). Upper-case names over lower-case files take
-the mode's slower road, the listing of the directory and its index; a
-second list in each area names the files as the directory spells them, the
-common case of a list that a file manager writes, which the mode finds
-without a listing as long as no name is missing (a missing name has the
-directory listed once, to look for the name in another letter case); a
-third list leaves the missing names out. All three lists are timed. The outputs' line counts are
-checked against the area.
+median time per record of each, the median of the rounds' ratios
+(long-name mode over default) and the peak resident memory of each (the
+most of its rounds, as the kernel accounts it for the finished child).
+Three lists are timed in each area: the benchmark's, whose upper-case names
+over lower-case files the mode matches through the listing's index; one
+that names the files as the directory spells them, the common case of a
+list that a file manager writes; and that list less its missing names. The
+outputs' line counts are checked against the area.
 
   compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7] [--cpu N]
 """
@@ -25,7 +24,7 @@ import sys
 import tempfile
 
 import run_bench
-from run_bench import Tools, fitting_size, make_area, run_once, count_lines
+from run_bench import MIB, Tools, fitting_size, make_area, run_once, count_lines
 
 
 def lower_case_names(area):
@@ -52,8 +51,10 @@ def drop_missing(area):
 
 
 def measure(tools, area, rounds):
-    """Median seconds of each mode and the median ratio over the rounds."""
+    """Median seconds of each mode, the median ratio over the rounds and the
+    peak memory of each mode."""
     times = {"/Q": [], "/LFN": []}
+    peaks = {"/Q": 0, "/LFN": 0}
     ratios = []
     transcript = os.path.join(area, "..", "transcript")
     for round_number in range(rounds):
@@ -65,9 +66,10 @@ def measure(tools, area, rounds):
                 sys.exit(f"compare_modes: quarnel {word} ended with {result.code}")
             took[word] = result.seconds
             times[word].append(result.seconds)
+            peaks[word] = max(peaks[word], result.max_rss)
         ratios.append(took["/LFN"] / took["/Q"])
     return {word: statistics.median(values) for word, values in times.items()}, \
-        statistics.median(ratios)
+        statistics.median(ratios), peaks
 
 
 def main():
@@ -83,8 +85,9 @@ def main():
     tools = Tools(arguments.build)
     root = tempfile.mkdtemp(prefix="quarnel-modes-")
     try:
-        print("| N | list | default µs/record | /LFN µs/record | ratio |")
-        print("|---:|---|---:|---:|---:|")
+        print("| N | list | default µs/record | /LFN µs/record | ratio "
+              "| peak memory default / /LFN |")
+        print("|---:|---|---:|---:|---:|---:|")
         for wanted in (int(size) for size in arguments.sizes.split(",")):
             records = fitting_size(root, wanted)
             if records == 0:
@@ -96,12 +99,13 @@ def main():
                 if label == "as spelt, none missing":
                     drop_missing(area)
                     counts["missing"] = 0
-                medians, ratio = measure(tools, area, arguments.rounds)
+                medians, ratio, peaks = measure(tools, area, arguments.rounds)
                 errors = count_lines(os.path.join(area, "FILESBBS.ERR"))
                 if errors != counts["missing"]:
                     sys.exit(f"compare_modes: {errors} errors, {counts['missing']} missing")
                 print(f"| {records:,} | {label} | {medians['/Q'] / records * 1e6:.2f} | "
-                      f"{medians['/LFN'] / records * 1e6:.2f} | {ratio:.3f} |", flush=True)
+                      f"{medians['/LFN'] / records * 1e6:.2f} | {ratio:.3f} | "
+                      f"{peaks['/Q'] / MIB:.1f} MiB / {peaks['/LFN'] / MIB:.1f} MiB |", flush=True)
             shutil.rmtree(area)
     finally:
         shutil.rmtree(root, ignore_errors=True)
