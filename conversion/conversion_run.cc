@@ -164,7 +164,7 @@ Continuation ConversionRun::LongNamePass() {
     return NextAfterFailure(Failure(FailureCode::FileNotFound));
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
-  SpeltLongName(LongNameRecord_.Name(), Spelling_, FileName);
+  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, FileName);
   With_.Screen.PrintText(FileName);
   With_.Screen.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());

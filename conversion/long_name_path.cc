@@ -45,9 +45,9 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
   return !Climbs && !Parts.empty();
 }
 
-void SpeltLongName(std::string_view Name, const std::vector<std::string>& Spelling,
-                   std::string& Into) {
-  if (std::none_of(Name.begin(), Name.end(), IsSeparator)) {  // one part, spelt as found
+void SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
+                   const std::vector<std::string>& Spelling, std::string& Into) {
+  if (Parts.size() == 1 && Parts.front().size() == Name.size()) {  // the name is its one part
     Into.assign(Spelling.front());
     return;
   }

@@ -57,10 +57,14 @@ TEST(LongNamePath, SpellsTheNameAsTheDirectoriesDo) {
       {"./docs/guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html"},
       {"docs\\\\guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html"},
       {"x\\..\\docs\\guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html"},
+      {"./readme.txt", {"ReadMe.txt"}, "ReadMe.txt"},
+      {"sub/../readme.txt", {"ReadMe.txt"}, "ReadMe.txt"},
   };
   for (const auto& Case : Cases) {
+    std::vector<std::string_view> Parts;
+    ASSERT_TRUE(ResolveLongName(Case.Name, Parts)) << Case.Name;
     std::string Spelt = "left over";
-    SpeltLongName(Case.Name, Case.Spelling, Spelt);
+    SpeltLongName(Case.Name, Parts, Case.Spelling, Spelt);
     EXPECT_EQ(Spelt, Case.Spelt) << Case.Name;
   }
 }
