@@ -176,7 +176,8 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     }
     if (!Last) (Prefix += Spelling.back()) += '/';
   }
-  if (!std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
+  if (!SpellingDiffers_ &&
+      !std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
     SpellingDiffers_ = true;
   return true;
 }
