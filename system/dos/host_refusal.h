@@ -30,6 +30,12 @@ struct HostRefusal {
   bool operator==(const HostRefusal&) const = default;
 };
 
+// A host error number: errno on POSIX, GetLastError on Windows.
+using HostError = unsigned long;
+// A platform's table of refusals (system/posix/posix_refusals.h,
+// system/windows/windows_refusals.h).
+using RefusalTable = HostRefusal (*)(HostError Error, HostStep Step);
+
 }  // namespace quarnel
 
 #endif

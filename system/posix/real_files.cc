@@ -7,18 +7,19 @@
 #include <utility>
 
 #include "system/failure.h"
-#include "system/posix/posix_refusals.h"
 #include "system/posix/write_all.h"
 
 namespace quarnel {
 
-void RaiseRefusal(int Error, HostStep Step, RealFileSystem::SharedState& State) {
-  const HostRefusal Refusal = RefusalOf(Error, Step);
-  if (Refusal.DeviceError) State.LastDeviceError = DeviceDetails{*Refusal.DeviceError, "C:"};
-  Raise(Refusal.Code);
+namespace {
+
+[[noreturn]] void Refuse(int Error, HostStep Step, DosFileState& State) {
+  State.Refuse(static_cast<HostError>(Error), Step);
 }
 
-RealInputFile::RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File,
+}  // namespace
+
+RealInputFile::RealInputFile(int Fd, std::shared_ptr<DosFileState> State, const HostIdentity& File,
                              bool SkipsHoles)
     : Fd_(Fd),
       State_(std::move(State)),
@@ -53,7 +54,7 @@ std::size_t RealInputFile::Read(char* Buffer, std::size_t Size) {
       State_->Breaks.ThrowIfRequested();
       continue;
     }
-    RaiseRefusal(errno, HostStep::Reading, *State_);
+    Refuse(errno, HostStep::Reading, *State_);
   }
 }
 
@@ -75,10 +76,14 @@ bool RealInputFile::SkippedHole() {
   return false;
 }
 
-RealOutputFile::RealOutputFile(std::shared_ptr<SharedState> State, std::string DosPath, int Folder,
-                               int Root)
-    : State_(std::move(State)), DosPath_(std::move(DosPath)), Folder_(Folder), Root_(Root) {
-  State_->Lock.Take(Root_, State_->Breaks);
+RealOutputFile::RealOutputFile(std::shared_ptr<DosFileState> State, std::shared_ptr<AreaLock> Lock,
+                               std::string DosPath, int Folder, int Root)
+    : State_(std::move(State)),
+      Lock_(std::move(Lock)),
+      DosPath_(std::move(DosPath)),
+      Folder_(Folder),
+      Root_(Root) {
+  Lock_->Take(Root_, State_->Breaks);
   State_->Open.AddOutput(DosPath_);
 }
 
@@ -86,7 +91,7 @@ void RealOutputFile::Settle() {
   if (!Open_) return;
   WriteOut();
   if (const int Error = Replacement_.Settle(); Error != 0)
-    RaiseRefusal(Error, HostStep::WritingOut, *State_);
+    Refuse(Error, HostStep::WritingOut, *State_);
 }
 
 void RealOutputFile::TakeName() {
@@ -99,7 +104,7 @@ void RealOutputFile::TakeName() {
   }
   const int Error = Replacement_.TakeName();
   Release();
-  if (Error != 0) RaiseRefusal(Error, HostStep::WritingOut, *State_);
+  if (Error != 0) Refuse(Error, HostStep::WritingOut, *State_);
 }
 
 void RealOutputFile::Discard() {
@@ -116,7 +121,7 @@ void RealOutputFile::WriteOut() {
   const WriteOutcome Outcome = WriteAll(Replacement_.Descriptor(), Held);
   Replacement_.Wrote(Held.size() - Outcome.Unwritten);
   if (Outcome.Unwritten == 0 || Outcome.Stopped) return;
-  RaiseRefusal(Outcome.Error == 0 ? ENOSPC : Outcome.Error, HostStep::WritingOut, *State_);
+  Refuse(Outcome.Error == 0 ? ENOSPC : Outcome.Error, HostStep::WritingOut, *State_);
 }
 
 void RealOutputFile::Release() {
@@ -124,7 +129,7 @@ void RealOutputFile::Release() {
   if (Folder_ >= 0 && Folder_ != Root_) close(Folder_);
   Folder_ = -1;
   State_->Open.RemoveOutput(DosPath_);
-  State_->Lock.Release();
+  Lock_->Release();
 }
 
 }  // namespace quarnel

@@ -10,42 +10,23 @@
 #include <string>
 #include <string_view>
 
+#include "system/dos/dos_file_state.h"
+#include "system/dos/file_host.h"
 #include "system/dos/file_write_buffer.h"
-#include "system/dos/host_refusal.h"
-#include "system/dos/open_files.h"
 #include "system/file_system.h"
-#include "system/interrupts.h"
 #include "system/posix/area_lock.h"
 #include "system/posix/output_replacement.h"
-#include "system/posix/real_file_system.h"
 
 namespace quarnel {
-
-struct RealFileSystem::SharedState {
-  explicit SharedState(Interrupts& Asked) : Breaks(Asked) {}
-
-  Interrupts& Breaks;
-  OpenFiles<Identity> Open;
-  DeviceDetails LastDeviceError;
-  AreaLock Lock;
-};
-
-// Raises the failure that stands for the host's refusal Error at Step
-// (system/posix/posix_refusals.h); a device error is noted in State as one of
-// drive C:, the only disk.
-[[noreturn]] void RaiseRefusal(int Error, HostStep Step, RealFileSystem::SharedState& State);
 
 // A host file open for reading. Read waits for data like a blocking read,
 // until Ctrl-C or a stop request comes (the shared Interrupts), which it
 // throws as BreakRequested.
 class RealInputFile : public InputFile {
  public:
-  using SharedState = RealFileSystem::SharedState;
-  using Identity = RealFileSystem::Identity;
-
   // Fd: the open descriptor, owned from here on; File: what it opened.
   // SkipsHoles: a regular file whose holes are given as one NUL each.
-  RealInputFile(int Fd, std::shared_ptr<SharedState> State, const Identity& File,
+  RealInputFile(int Fd, std::shared_ptr<DosFileState> State, const HostIdentity& File,
                 bool SkipsHoles = false);
   ~RealInputFile() override { Close(); }
 
@@ -60,8 +41,8 @@ class RealInputFile : public InputFile {
   bool SkippedHole();
 
   int Fd_;
-  std::shared_ptr<SharedState> State_;
-  Identity File_;
+  std::shared_ptr<DosFileState> State_;
+  HostIdentity File_;
   HolesSkipped MayBeAtHole_;
 };
 
@@ -70,11 +51,10 @@ class RealInputFile : public InputFile {
 // is closed.
 class RealOutputFile : public OutputFile {
  public:
-  using SharedState = RealFileSystem::SharedState;
-
-  // Holds the area's lock from here on. Folder: the output's directory,
+  // Holds the area's Lock from here on. Folder: the output's directory,
   // closed with the file unless it is the root's descriptor, Root.
-  RealOutputFile(std::shared_ptr<SharedState> State, std::string DosPath, int Folder, int Root);
+  RealOutputFile(std::shared_ptr<DosFileState> State, std::shared_ptr<AreaLock> Lock,
+                 std::string DosPath, int Folder, int Root);
   // Dropping an unclosed file drops what was written.
   ~RealOutputFile() override { Discard(); }
 
@@ -93,7 +73,8 @@ class RealOutputFile : public OutputFile {
   void WriteOut();
   void Release();
 
-  std::shared_ptr<SharedState> State_;
+  std::shared_ptr<DosFileState> State_;
+  std::shared_ptr<AreaLock> Lock_;
   std::string DosPath_;
   int Folder_;
   int Root_;

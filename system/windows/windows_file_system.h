@@ -3,26 +3,20 @@
 
 // The file system service on Windows: DOS names over a host directory.
 
-#include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
 
-#include "system/dos/directory_index.h"
-#include "system/dos/dos_path.h"
-#include "system/file_system.h"
+#include "system/dos/dos_file_view.h"
 #include "system/interrupts.h"
 
 namespace quarnel {
 
 // The DOS view of a Windows directory, which is the root of drive C:, with
-// the same names, devices and outcomes as the POSIX build. Names go through
-// the name form (system/dos/dos_path.h); each part of the full path is then
-// found in the listing of its host directory (system/windows/cp437_wide.h
-// turns the UTF-16 host names into code page 437), by the same rule as on
-// POSIX: the upper-case spelling wins, else the first in byte order.
+// the same names, devices and outcomes as the POSIX build: the one DOS file
+// view (system/dos/dos_file_view.h) over the Windows host
+// (system/windows/windows_file_host.h). Each part of the full path is found
+// in the listing of its host directory (system/windows/cp437_wide.h turns
+// the UTF-16 host names into code page 437), by the same rule as on POSIX:
+// the upper-case spelling wins, else the first in byte order.
 //
 // Every host name opened is one that a listing gave, or the upper-case name
 // of a new output, and it is opened with CreateFileW through a \\?\ full
@@ -53,66 +47,12 @@ namespace quarnel {
 // Each directory is listed once per run, keyed by its identity (volume and
 // file index), so links that loop cost no memory. Files may outlive the
 // file system.
-class WindowsFileSystem : public FileSystem {
+class WindowsFileSystem : public DosFileView {
  public:
   // HostRoot (UTF-8): the host directory that is C:\. When it cannot be
   // opened, every opening raises 76. A wait for the area's lock asks Breaks
   // whether to end.
   WindowsFileSystem(const std::string& HostRoot, Interrupts& Breaks);
-  ~WindowsFileSystem() override;
-  WindowsFileSystem(const WindowsFileSystem&) = delete;
-  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
-
-  std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) override;
-  // Without the InputFile: the handle is closed at once.
-  std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
-  const DeviceDetails& LastDeviceError() const override;
-
-  // How many host directory listings have been read so far.
-  int DirectoryReads() const { return DirectoryReads_; }
-
-  // A file's identity: the volume's serial number and the file's index.
-  using Identity = std::pair<std::uint32_t, std::uint64_t>;
-  // What open files share with the file system that opened them.
-  struct SharedState;
-
- private:
-  struct Directory {
-    std::wstring HostPath;  // Its final path, \\?\ and no backslash at the end.
-    DirectoryIndex Index;
-  };
-
-  Directory& RootDirectory();
-  // The directory whose full DOS path is DosPath ("C:" for the root, else
-  // such as "C:\SUB"). Raises 76 when it is missing or not a directory, 75
-  // when it leads outside the start directory.
-  Directory& DirectoryAt(std::string_view DosPath);
-  // The directory that Entry of Parent names, listed once.
-  Directory& Enter(const Directory& Parent, const HostEntry& Entry);
-  // The directory open as Handle, listed unless a directory of its identity
-  // has been listed; takes over Handle.
-  Directory& DirectoryOpenAs(void* Handle);
-  // The directory of a file's full path and the host entry of its last
-  // part. Raises 76 for a missing directory, 75 for the root itself and for
-  // a listed directory.
-  std::pair<Directory&, HostEntry> FileEntryAt(const DosFullPath& Path);
-  // The handle of the host file that Name (no device) stands for, opened
-  // for reading; nullptr when no file of that name exists.
-  void* OpenHostFile(std::string_view Name);
-  bool IsBeneathRoot(std::wstring_view FinalPath) const;
-  // Takes the area's lock on the root's DESCRIPT.ION, waiting for another
-  // run's; goes on without it where there is none to take.
-  void TakeAreaLock();
-
-  void* RootHandle_;
-  std::wstring RootPath_;  // Its final path, \\?\ and no backslash at the end.
-  int DirectoryReads_ = 0;
-  std::map<Identity, std::unique_ptr<Directory>> Directories_;
-  Directory* Root_ = nullptr;
-  // The directory found last, for the records of one directory in a row.
-  std::string LastDosPath_;
-  Directory* Last_ = nullptr;
-  std::shared_ptr<SharedState> State_;
 };
 
 }  // namespace quarnel
