@@ -5,10 +5,10 @@
 // to open the area's directories, list them, open its files and check what
 // it opened. The view (system/dos/dos_file_view.h) does the rest once.
 
-#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 #include "system/dos/directory_index.h"
 #include "system/file_system.h"
@@ -22,7 +22,10 @@ struct DosFileState;
 struct HostIdentity {
   std::uint64_t Volume = 0;
   std::uint64_t File = 0;
-  auto operator<=>(const HostIdentity&) const = default;
+  bool operator==(const HostIdentity&) const = default;
+  friend bool operator<(const HostIdentity& Left, const HostIdentity& Right) {
+    return std::tie(Left.Volume, Left.File) < std::tie(Right.Volume, Right.File);
+  }
 };
 
 // An open host file or directory: a POSIX descriptor or a Windows handle,

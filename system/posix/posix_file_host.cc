@@ -13,7 +13,7 @@
 #include "system/dos/dos_file_state.h"
 #include "system/failure.h"
 #include "system/posix/output_replacement.h"
-#include "system/posix/real_files.h"
+#include "system/posix/posix_host_files.h"
 
 namespace quarnel {
 namespace {
@@ -161,7 +161,7 @@ HostIdentity PosixFileHost::CheckList(HostHandle Handle, const HostEntry& /*Entr
 std::unique_ptr<InputFile> PosixFileHost::InputOver(HostHandle Handle, const HostIdentity& File,
                                                     bool IsList,
                                                     const std::shared_ptr<DosFileState>& State) {
-  return std::make_unique<RealInputFile>(DescriptorOf(Handle), State, File, IsList);
+  return std::make_unique<PosixInputFile>(State, File, DescriptorOf(Handle), IsList);
 }
 
 void PosixFileHost::Close(HostHandle Handle) { close(DescriptorOf(Handle)); }
@@ -206,10 +206,10 @@ std::unique_ptr<OutputFile> PosixFileHost::OpenOutput(const OutputTarget& Target
   const int Folder =
       Prefix.empty() ? RootFd_ : Opener_.Open(Prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (Folder < 0) Refuse(errno, HostStep::Creating, *State);
-  std::unique_ptr<RealOutputFile> File;
+  std::unique_ptr<PosixOutputFile> File;
   try {
-    File = std::make_unique<RealOutputFile>(State, Lock_, std::string(Target.DosPath), Folder,
-                                            RootFd_);
+    File = std::make_unique<PosixOutputFile>(State, std::string(Target.DosPath), Lock_,
+                                             State->Breaks, Folder, RootFd_);
   } catch (const BreakRequested&) {  // while it waited for the area's lock
     if (Folder != RootFd_) close(Folder);
     throw;
@@ -225,7 +225,8 @@ std::unique_ptr<OutputFile> PosixFileHost::OpenOutput(const OutputTarget& Target
   // A new output bears the upper-case DOS name.
   const std::string HostName =
       Old >= 0 ? std::string(Entry.Name.data()) : std::string(Target.DosName);
-  if (!File->Replacement().Begin(Folder, HostName.c_str(), Old, Old >= 0 ? &Status : nullptr)) {
+  if (!File->Output().Replacement().Begin(Folder, HostName.c_str(), Old,
+                                          Old >= 0 ? &Status : nullptr)) {
     const int Error = errno;
     if (Old >= 0) close(Old);
     Refuse(Error == EEXIST ? EACCES : Error, HostStep::Creating, *State);

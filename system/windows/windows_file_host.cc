@@ -2,17 +2,16 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "system/dos/dos_file_state.h"
-#include "system/dos/file_write_buffer.h"
 #include "system/failure.h"
 #include "system/windows/cp437_wide.h"
 #include "system/windows/final_path.h"
+#include "system/windows/windows_host_files.h"
 #include "system/windows/windows_output_replacement.h"
 
 namespace quarnel {
@@ -92,111 +91,6 @@ std::optional<std::vector<std::pair<std::string, unsigned char>>> ListingOf(HAND
   return Names;
 }
 
-class WindowsInputFile : public InputFile {
- public:
-  WindowsInputFile(HANDLE Handle, HostIdentity Id, std::shared_ptr<DosFileState> State)
-      : Handle_(Handle), Id_(Id), State_(std::move(State)) {
-    State_->Open.AddInput(Id_);
-  }
-  ~WindowsInputFile() override { Close(); }
-
-  std::size_t Read(char* Buffer, std::size_t Size) override {
-    DWORD Got = 0;
-    const DWORD Asked = static_cast<DWORD>(std::min<std::size_t>(Size, 1u << 30));
-    if (!ReadFile(Handle_, Buffer, Asked, &Got, nullptr))
-      State_->Refuse(GetLastError(), HostStep::Reading);
-    return Got;
-  }
-
-  void Close() override {
-    if (Handle_ == INVALID_HANDLE_VALUE) return;
-    CloseHandle(Handle_);
-    Handle_ = INVALID_HANDLE_VALUE;
-    State_->Open.RemoveInput(Id_);
-  }
-
- private:
-  HANDLE Handle_;
-  HostIdentity Id_;
-  std::shared_ptr<DosFileState> State_;
-};
-
-// The output goes through its replacement (windows_output_replacement.h):
-// to a new file that takes the output's name at TakeName, or in place.
-class WindowsOutputFile : public OutputFile {
- public:
-  WindowsOutputFile(std::unique_ptr<WindowsOutputReplacement> Replacement,
-                    std::shared_ptr<DosFileState> State, std::shared_ptr<WindowsAreaLock> Lock,
-                    std::string DosPath)
-      : Replacement_(std::move(Replacement)),
-        State_(std::move(State)),
-        Lock_(std::move(Lock)),
-        DosPath_(std::move(DosPath)) {}
-  // Dropping an unclosed file discards it without writing out its buffer.
-  ~WindowsOutputFile() override { Discard(); }
-
-  void Write(std::string_view Bytes) override {
-    Buffer_.Add(Bytes, [this] { WriteOut(); });
-  }
-
-  void Settle() override {
-    if (!Replacement_) return;
-    WriteOut();
-    if (DWORD Error = Replacement_->Settle(); Error != 0)
-      State_->Refuse(Error, HostStep::WritingOut);
-  }
-
-  void TakeName() override {
-    if (!Replacement_) return;
-    try {
-      Settle();
-    } catch (const Failure&) {
-      Discard();
-      throw;
-    }
-    const DWORD Error = Replacement_->TakeName();
-    Release();
-    if (Error != 0) State_->Refuse(Error, HostStep::WritingOut);
-  }
-
-  void Discard() override {
-    if (!Replacement_) return;
-    Replacement_->Discard();
-    Release();
-  }
-
-  void Close() override { TakeName(); }
-
- private:
-  // Whatever cannot be written is dropped, so it cannot fail a second time.
-  void WriteOut() {
-    std::string_view Left = Buffer_.Held();
-    Buffer_.Empty();
-    while (!Left.empty()) {
-      DWORD Written = 0;
-      const BOOL Wrote = WriteFile(Replacement_->Handle(), Left.data(),
-                                   static_cast<DWORD>(Left.size()), &Written, nullptr);
-      if (Wrote && Written > 0) {
-        Left.remove_prefix(Written);
-        continue;
-      }
-      State_->Refuse(Wrote ? ERROR_DISK_FULL : GetLastError(), HostStep::WritingOut);
-    }
-  }
-
-  void Release() {
-    Replacement_.reset();
-    State_->Open.RemoveOutput(DosPath_);
-    Lock_->Release();
-  }
-
-  std::unique_ptr<WindowsOutputReplacement> Replacement_;
-  std::shared_ptr<DosFileState> State_;
-  std::shared_ptr<WindowsAreaLock> Lock_;
-  std::string DosPath_;
-  FileWriteBuffer Buffer_;
-};
-
 // Whether an existing output may be emptied: a plain file of one name, not
 // one the program reads, reached under the very path asked for (so through
 // no link), without the read-only attribute.
@@ -269,8 +163,7 @@ OpenedDirectory WindowsFileHost::Opened(void* Handle, DosFileState& State) {
           std::make_unique<WindowsDirectory>(std::move(FinalPath))};
 }
 
-DirectoryIndex WindowsFileHost::ReadListing(const OpenedDirectory& Directory,
-                                            DosFileState& State) {
+DirectoryIndex WindowsFileHost::ReadListing(const OpenedDirectory& Directory, DosFileState& State) {
   const auto Names = ListingOf(HandleOf(Directory.Handle));
   if (!Names) State.Refuse(GetLastError(), HostStep::Listing);
   std::vector<ListedName> Listing;
@@ -286,9 +179,9 @@ bool WindowsFileHost::IsListedDirectory(const HostEntry& Entry) const {
 HostHandle WindowsFileHost::OpenForReading(const HostDirectory& Directory, const HostEntry& Entry,
                                            DosFileState& State) {
   if (!Entry.Listed) return NoHandle;
-  HANDLE Handle = CreateFileW(HostPathIn(PathOf(Directory), Entry.Name.data()).c_str(),
-                              GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE Handle =
+      CreateFileW(HostPathIn(PathOf(Directory), Entry.Name.data()).c_str(), GENERIC_READ, ShareAll,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (Handle == INVALID_HANDLE_VALUE) {
     const DWORD Error = GetLastError();
     if (Error == ERROR_FILE_NOT_FOUND) return NoHandle;
@@ -319,7 +212,7 @@ HostIdentity WindowsFileHost::CheckList(HostHandle Handle, const HostEntry& Entr
 std::unique_ptr<InputFile> WindowsFileHost::InputOver(HostHandle Handle, const HostIdentity& File,
                                                       bool /*IsList*/,
                                                       const std::shared_ptr<DosFileState>& State) {
-  return std::make_unique<WindowsInputFile>(HandleOf(Handle), File, State);
+  return std::make_unique<WindowsInputFile>(State, File, HandleOf(Handle));
 }
 
 void WindowsFileHost::Close(HostHandle Handle) { CloseHandle(HandleOf(Handle)); }
@@ -336,8 +229,9 @@ std::unique_ptr<OutputFile> WindowsFileHost::OpenOutput(
     }
   } Held{*Lock_};
   const HostEntry& Entry = Target.Entry;
-  const std::wstring HostPath = HostPathIn(
-      PathOf(Target.Directory), Entry.Listed ? std::string_view(Entry.Name.data()) : Target.DosName);
+  const std::wstring HostPath =
+      HostPathIn(PathOf(Target.Directory),
+                 Entry.Listed ? std::string_view(Entry.Name.data()) : Target.DosName);
   // An output that another run gave its name while this one waited for the
   // lock is this run's old output now, under the same checks.
   const bool Exists =
@@ -357,10 +251,9 @@ std::unique_ptr<OutputFile> WindowsFileHost::OpenOutput(
   auto Replacement = std::make_unique<WindowsOutputReplacement>();
   if (DWORD Error = Replacement->Begin(PathOf(Target.Directory), HostPath, Old); Error != 0)
     State->Refuse(Error, HostStep::Creating);
-  State->Open.AddOutput(Target.DosPath);
   Held.Kept = true;
-  return std::make_unique<WindowsOutputFile>(std::move(Replacement), State, Lock_,
-                                             std::string(Target.DosPath));
+  return std::make_unique<WindowsOutputFile>(State, std::string(Target.DosPath),
+                                             std::move(Replacement), Lock_);
 }
 
 void WindowsFileHost::TakeAreaLock(const HostEntry& List, DosFileState& State) {

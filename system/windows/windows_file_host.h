@@ -37,8 +37,7 @@ class WindowsFileHost : public FileHost {
   HostHandle OpenForReading(const HostDirectory& Directory, const HostEntry& Entry,
                             DosFileState& State) override;
   bool ListingVouchesFor(const HostEntry& Entry) const override;
-  HostIdentity CheckOpened(HostHandle Handle, const HostEntry& Entry,
-                           DosFileState& State) override;
+  HostIdentity CheckOpened(HostHandle Handle, const HostEntry& Entry, DosFileState& State) override;
   HostIdentity CheckList(HostHandle Handle, const HostEntry& Entry, DosFileState& State) override;
   std::unique_ptr<InputFile> InputOver(HostHandle Handle, const HostIdentity& File, bool IsList,
                                        const std::shared_ptr<DosFileState>& State) override;

@@ -1,0 +1,105 @@
+#ifndef QUARNEL_SYSTEM_DOS_DOS_OUTPUT_FILE_H
+#define QUARNEL_SYSTEM_DOS_DOS_OUTPUT_FILE_H
+
+// A file of the DOS file view open for writing, the same on every platform:
+// its buffer, its place in the register of open files, the order of its
+// settling, naming and dropping, and the refusals they raise; the host
+// output under it writes the bytes and gives the output its name.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "system/dos/dos_file_state.h"
+#include "system/dos/file_write_buffer.h"
+#include "system/dos/host_refusal.h"
+#include "system/failure.h"
+#include "system/file_system.h"
+
+namespace quarnel {
+
+// HostOutput is one output on its way to the disk, holding the area's lock:
+//   void WriteAll(std::string_view Bytes, DosFileState& State);
+//     writes the bytes out, raising through State what it could not write;
+//   HostError Settle();    // puts what was written on the disk; 0, or the error
+//   HostError TakeName();  // gives it the output's name, closing it; 0, or the error
+//   void Discard();        // closes it, the output kept as it was
+//   void Close();          // gives back what it holds but the lock
+//   void ReleaseLock();    // gives back its hold of the area's lock
+template <typename HostOutput>
+class DosOutputFile final : public OutputFile {
+ public:
+  // The host output made of Made; stands in the register as DosPath from
+  // here on.
+  template <typename... Arguments>
+  DosOutputFile(std::shared_ptr<DosFileState> State, std::string DosPath, Arguments&&... Made)
+      : Output_(std::forward<Arguments>(Made)...),
+        State_(std::move(State)),
+        DosPath_(std::move(DosPath)) {
+    State_->Open.AddOutput(DosPath_);
+  }
+  // Dropping an unclosed file drops what was written, its buffer unwritten.
+  ~DosOutputFile() override { Discard(); }
+  DosOutputFile(const DosOutputFile&) = delete;
+  DosOutputFile& operator=(const DosOutputFile&) = delete;
+
+  HostOutput& Output() { return Output_; }
+
+  void Write(std::string_view Bytes) override {
+    Buffer_.Add(Bytes, [this] { WriteOut(); });
+  }
+
+  void Settle() override {
+    if (!Open_) return;
+    WriteOut();
+    if (const HostError Error = Output_.Settle(); Error != 0)
+      State_->Refuse(Error, HostStep::WritingOut);
+  }
+
+  void TakeName() override {
+    if (!Open_) return;
+    try {
+      Settle();
+    } catch (const Failure&) {
+      Discard();
+      throw;
+    }
+    const HostError Error = Output_.TakeName();
+    Release();
+    if (Error != 0) State_->Refuse(Error, HostStep::WritingOut);
+  }
+
+  void Discard() override {
+    if (!Open_) return;
+    Output_.Discard();
+    Release();
+  }
+
+  void Close() override { TakeName(); }
+
+ private:
+  // Whatever cannot be written is dropped, so it cannot fail a second time.
+  void WriteOut() {
+    const std::string_view Held = Buffer_.Held();
+    Buffer_.Empty();
+    Output_.WriteAll(Held, *State_);
+  }
+
+  void Release() {
+    Open_ = false;
+    Output_.Close();
+    State_->Open.RemoveOutput(DosPath_);
+    Output_.ReleaseLock();
+  }
+
+  HostOutput Output_;
+  std::shared_ptr<DosFileState> State_;
+  std::string DosPath_;
+  bool Open_ = true;
+  FileWriteBuffer Buffer_;
+};
+
+}  // namespace quarnel
+
+#endif
