@@ -53,7 +53,7 @@ struct OutputTarget {
   HostEntry Entry;                 // its entry there, listed or not
   std::string_view DosPath;        // its full DOS path
   std::string_view DosName;        // its last part, the name a new output gets
-  HostEntry List;                  // the root's entry of the area's list
+  HostEntry List;                  // the root's entry of DESCRIPT.ION, for the area's lock
 };
 
 // Every call that the host refuses raises through State (DosFileState::Refuse)

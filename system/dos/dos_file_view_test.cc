@@ -1,0 +1,126 @@
+#include "system/dos/dos_file_view.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "testing/failure_of_fixture.h"
+#include "testing/fake_file_host.h"
+#include "testing/fake_interrupts.h"
+
+namespace quarnel {
+namespace {
+
+// Error 5 is an I/O error of the disk, any other one access denied.
+HostRefusal TestRefusals(HostError Error, HostStep /*Step*/) {
+  if (Error == 5) return {FailureCode::DeviceIoError, 12};
+  return {FailureCode::PathFileAccessError, std::nullopt};
+}
+
+// A view over a fake host of its own.
+struct FakeHostedView {
+  FakeHostedView() {
+    auto Made = std::make_unique<FakeFileHost>();
+    Host_ = Made.get();
+    Held_ = Made->Held();
+    View_ = std::make_unique<DosFileView>(std::move(Made), Breaks_, TestRefusals);
+  }
+
+  FakeInterrupts Breaks_;
+  FakeFileHost* Host_;
+  std::shared_ptr<FakeFileHost::Store> Held_;
+  std::unique_ptr<DosFileView> View_;
+};
+
+class DosFileViewTest : public ::testing::Test, protected FakeHostedView {};
+
+TEST_F(DosFileViewTest, ADirectoryReachedByManyPathsIsListedOnce) {
+  Host_->AddDirectory("SUB");
+  Host_->AddFile("SUB/A.TXT");
+  Host_->AddLink("ALIAS", "SUB");
+  Host_->AddLink("SUB/UP", "");  // a loop back to the root
+  EXPECT_TRUE(View_->ProbeIfPresent("C:\\SUB\\A.TXT"));
+  EXPECT_TRUE(View_->ProbeIfPresent("C:\\ALIAS\\A.TXT"));
+  EXPECT_TRUE(View_->ProbeIfPresent("C:\\SUB\\UP\\SUB\\UP\\ALIAS\\A.TXT"));
+  EXPECT_FALSE(View_->ProbeIfPresent("C:\\SUB\\B.TXT"));
+  EXPECT_EQ(ProbeOutcome(*View_, "C:\\NONE\\A.TXT"), FailureCode::PathNotFound);
+  EXPECT_EQ(View_->DirectoryReads(), 2);
+  EXPECT_EQ(Held_->OpenHandles, 0);
+}
+
+TEST_F(DosFileViewTest, EveryHandleIsClosedWhateverRaisesAndDeviceErrorsAreNoted) {
+  struct Case {
+    const char* What;
+    std::function<void(FakeFileHost&)> Arrange;
+    const char* Name;
+    std::optional<FailureCode> Expected;
+    std::int16_t DeviceError;  // -1: none noted
+  };
+  const Case Cases[] = {
+      {"a listing refused", [](FakeFileHost& Host) { Host.Refuse(HostStep::Listing, 13); },
+       "C:\\SUB\\A.TXT", FailureCode::PathFileAccessError, -1},
+      {"a listing that meets an I/O error",
+       [](FakeFileHost& Host) { Host.Refuse(HostStep::Listing, 5); }, "C:\\SUB\\A.TXT",
+       FailureCode::DeviceIoError, 12},
+      {"an opening refused", [](FakeFileHost& Host) { Host.Refuse(HostStep::Opening, 13); },
+       "C:\\A.TXT", FailureCode::PathFileAccessError, -1},
+      {"a file that is a directory when opened",
+       [](FakeFileHost& Host) { Host.AddDirectory("A.TXT"); }, "C:\\A.TXT",
+       FailureCode::PathFileAccessError, -1},
+      {"a listed directory", [](FakeFileHost&) {}, "C:\\SUB", FailureCode::PathFileAccessError, -1},
+      {"the root", [](FakeFileHost&) {}, "C:\\", FailureCode::PathFileAccessError, -1},
+  };
+  for (const Case& Each : Cases) {
+    FakeHostedView Fresh;
+    Fresh.Host_->AddDirectory("SUB");
+    Fresh.Host_->AddFile("SUB/A.TXT");
+    Fresh.Host_->AddFile("A.TXT", "bytes");
+    ASSERT_TRUE(Fresh.View_->ProbeIfPresent("C:\\A.TXT")) << Each.What;
+    Each.Arrange(*Fresh.Host_);
+    EXPECT_EQ(FailureOf([&] { Fresh.View_->OpenIfPresent(Each.Name); }), Each.Expected)
+        << Each.What;
+    EXPECT_EQ(Fresh.Held_->OpenHandles, 0) << Each.What;
+    EXPECT_EQ(Fresh.View_->LastDeviceError().Code, Each.DeviceError < 0 ? 0 : Each.DeviceError)
+        << Each.What;
+  }
+}
+
+TEST_F(DosFileViewTest, AnInputStandsOpenUntilClosedAndTheListMustExist) {
+  Host_->AddFile("LIST.TXT", "line\r\n");
+  std::unique_ptr<InputFile> List = View_->OpenListForReading("C:\\LIST.TXT");
+  char Bytes[16];
+  EXPECT_EQ(std::string(Bytes, List->Read(Bytes, sizeof Bytes)), "line\r\n");
+  EXPECT_EQ(Held_->OpenHandles, 1);
+  List->Close();
+  EXPECT_EQ(Held_->OpenHandles, 0);
+  EXPECT_EQ(FailureOf([&] { View_->OpenListForReading("C:\\NONE.TXT"); }),
+            FailureCode::FileNotFound);
+  EXPECT_EQ(View_->OpenIfPresent("C:\\NONE.TXT"), nullptr);
+}
+
+TEST_F(DosFileViewTest, AnOutputIsNoInputUntilItHasItsNameAndGivesBackWhatItHeld) {
+  std::unique_ptr<OutputFile> Output = View_->OpenForWriting("C:\\OUT.TXT");
+  EXPECT_EQ(Held_->LockHolders, 1);
+  EXPECT_EQ(ProbeOutcome(*View_, "C:\\OUT.TXT"), FailureCode::FileAlreadyOpen);
+  Output->WriteLine("abc", "def");
+  Output->Close();
+  EXPECT_EQ(Held_->Nodes.at("OUT.TXT").Bytes, "abcdef\r\n");
+  EXPECT_EQ(Held_->LockHolders, 0);
+  EXPECT_TRUE(View_->ProbeIfPresent("C:\\OUT.TXT")) << "the new output is listed";
+
+  std::unique_ptr<OutputFile> Refused = View_->OpenForWriting("C:\\NEW.TXT");
+  Refused->Write("lost");
+  Host_->Refuse(HostStep::WritingOut, 5);
+  EXPECT_EQ(FailureOf([&] { Refused->Close(); }), FailureCode::DeviceIoError);
+  EXPECT_EQ(View_->LastDeviceError().Code, 12);
+  EXPECT_EQ(View_->LastDeviceError().Name, "C:");
+  EXPECT_EQ(Held_->LockHolders, 0);
+  EXPECT_FALSE(View_->ProbeIfPresent("C:\\NEW.TXT")) << "no longer open, and never made";
+  EXPECT_EQ(Held_->OpenHandles, 0);
+}
+
+}  // namespace
+}  // namespace quarnel

@@ -1,0 +1,192 @@
+#include "testing/fake_file_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "system/dos/dos_input_file.h"
+#include "system/dos/dos_output_file.h"
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+struct FakePlace : HostDirectory {
+  explicit FakePlace(std::string Walked) : Path(std::move(Walked)) {}
+  std::string Path;  // by host names, as walked; "" for the root
+};
+
+std::string PathIn(const HostDirectory& Directory, const HostEntry& Entry) {
+  const std::string& Parent = static_cast<const FakePlace&>(Directory).Path;
+  return Parent.empty() ? std::string(Entry.Name.data()) : Parent + '/' + Entry.Name.data();
+}
+
+std::string ParentOf(const std::string& Path) {
+  const std::size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? "" : Path.substr(0, Slash);
+}
+
+std::string LastOf(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
+
+class FakeHostReader {
+ public:
+  FakeHostReader(std::shared_ptr<FakeFileHost::Store> Held, std::string Bytes)
+      : Held_(std::move(Held)), Bytes_(std::move(Bytes)) {}
+  std::size_t Read(char* Buffer, std::size_t Size, DosFileState& /*State*/) {
+    const std::size_t Taken = std::min(Size, Bytes_.size() - At_);
+    std::memcpy(Buffer, Bytes_.data() + At_, Taken);
+    At_ += Taken;
+    return Taken;
+  }
+  bool IsOpen() const { return Open_; }
+  void Close() {
+    Open_ = false;
+    --Held_->OpenHandles;
+  }
+
+ private:
+  std::shared_ptr<FakeFileHost::Store> Held_;
+  std::string Bytes_;
+  std::size_t At_ = 0;
+  bool Open_ = true;
+};
+
+// Writes to a new file that takes its path's place at TakeName.
+class FakeHostOutput {
+ public:
+  FakeHostOutput(std::shared_ptr<FakeFileHost::Store> Held, std::string Path)
+      : Held_(std::move(Held)), Path_(std::move(Path)) {
+    ++Held_->LockHolders;
+  }
+  void WriteAll(std::string_view Bytes, DosFileState& /*State*/) { Written_ += Bytes; }
+  HostError Settle() { return TakeRefusal(); }
+  HostError TakeName() {
+    if (const HostError Error = TakeRefusal(); Error != 0) return Error;
+    FakeFileHost::Store::Node& Node = Held_->Nodes[Path_];
+    if (Node.Id == 0) Node.Id = 1000 + Held_->Nodes.size();
+    Node.Bytes = Written_;
+    return 0;
+  }
+  void Discard() {}
+  void Close() {}
+  void ReleaseLock() { --Held_->LockHolders; }
+
+ private:
+  HostError TakeRefusal() {
+    if (Held_->RefusedStep != HostStep::WritingOut) return 0;
+    Held_->RefusedStep.reset();
+    return Held_->RefusedError;
+  }
+
+  std::shared_ptr<FakeFileHost::Store> Held_;
+  std::string Path_;
+  std::string Written_;
+};
+
+}  // namespace
+
+void FakeFileHost::Add(const std::string& Path, bool Directory, const std::string& Bytes) {
+  Held_->Nodes[Path] = Store::Node{Directory, NextId_++, Bytes};
+}
+
+void FakeFileHost::RefuseIfAsked(HostStep Step, DosFileState& State) {
+  if (Held_->RefusedStep != Step) return;
+  Held_->RefusedStep.reset();
+  State.Refuse(Held_->RefusedError, Step);
+}
+
+std::string FakeFileHost::Resolved(const std::string& Path) const {
+  if (Path.empty()) return Path;
+  const std::string Parent = Resolved(ParentOf(Path));
+  std::string Walked = Parent.empty() ? LastOf(Path) : Parent + '/' + LastOf(Path);
+  if (auto Link = Held_->Links.find(Walked); Link != Held_->Links.end())
+    return Resolved(Link->second);
+  return Walked;
+}
+
+const FakeFileHost::Store::Node* FakeFileHost::NodeAt(const std::string& Path) const {
+  auto Found = Held_->Nodes.find(Resolved(Path));
+  return Found == Held_->Nodes.end() ? nullptr : &Found->second;
+}
+
+HostHandle FakeFileHost::NewHandle(const std::string& Path) {
+  ++Held_->OpenHandles;
+  Handles_[NextHandle_] = Path;
+  return NextHandle_++;
+}
+
+OpenedDirectory FakeFileHost::OpenRoot(DosFileState& State) {
+  RefuseIfAsked(HostStep::Listing, State);
+  return {NewHandle(""), {0, 1}, std::make_unique<FakePlace>("")};
+}
+
+OpenedDirectory FakeFileHost::OpenDirectory(const HostDirectory& Parent, const HostEntry& Entry,
+                                            DosFileState& State) {
+  const std::string Path = PathIn(Parent, Entry);
+  const Store::Node* Node = NodeAt(Path);
+  if (Node == nullptr || !Node->Directory) State.Refuse(2, HostStep::Listing);
+  return {NewHandle(Path), {0, Node->Id}, std::make_unique<FakePlace>(Path)};
+}
+
+DirectoryIndex FakeFileHost::ReadListing(const OpenedDirectory& Directory, DosFileState& State) {
+  RefuseIfAsked(HostStep::Listing, State);
+  const std::string Here = Resolved(Handles_.at(Directory.Handle));
+  std::vector<std::string> Paths;
+  for (const auto& [Path, Node] : Held_->Nodes)
+    if (!Path.empty() && ParentOf(Path) == Here) Paths.push_back(Path);
+  for (const auto& [Path, Target] : Held_->Links)
+    if (ParentOf(Path) == Here) Paths.push_back(Path);
+  std::vector<std::string> Names;
+  Names.reserve(Paths.size());
+  for (const std::string& Path : Paths) Names.push_back(LastOf(Path));
+  std::vector<ListedName> Listing;
+  Listing.reserve(Paths.size());
+  for (std::size_t At = 0; At < Paths.size(); ++At) {
+    const Store::Node* Node = NodeAt(Paths[At]);
+    Listing.push_back({Names[At], Node != nullptr && Node->Directory ? DirectoryType : FileType});
+  }
+  return DirectoryIndex(Listing);
+}
+
+HostHandle FakeFileHost::OpenForReading(const HostDirectory& Directory, const HostEntry& Entry,
+                                        DosFileState& State) {
+  if (!Entry.Listed) return NoHandle;
+  RefuseIfAsked(HostStep::Opening, State);
+  const std::string Path = PathIn(Directory, Entry);
+  if (NodeAt(Path) == nullptr) return NoHandle;
+  return NewHandle(Path);
+}
+
+HostIdentity FakeFileHost::CheckOpened(HostHandle Handle, const HostEntry& /*Entry*/,
+                                       DosFileState& /*State*/) {
+  const Store::Node* Node = NodeAt(Handles_.at(Handle));
+  if (Node->Directory) Raise(FailureCode::PathFileAccessError);
+  return {0, Node->Id};
+}
+
+std::unique_ptr<InputFile> FakeFileHost::InputOver(HostHandle Handle, const HostIdentity& File,
+                                                   bool /*IsList*/,
+                                                   const std::shared_ptr<DosFileState>& State) {
+  const std::string Bytes = NodeAt(Handles_.at(Handle))->Bytes;
+  Handles_.erase(Handle);
+  return std::make_unique<DosInputFile<FakeHostReader>>(State, File, Held_, Bytes);
+}
+
+void FakeFileHost::Close(HostHandle Handle) {
+  Handles_.erase(Handle);
+  --Held_->OpenHandles;
+}
+
+std::unique_ptr<OutputFile> FakeFileHost::OpenOutput(const OutputTarget& Target,
+                                                     const std::shared_ptr<DosFileState>& State) {
+  RefuseIfAsked(HostStep::Creating, *State);
+  HostEntry Named = Target.Entry;
+  if (!Named.Listed) {
+    Named.Name = {};
+    std::copy(Target.DosName.begin(), Target.DosName.end(), Named.Name.begin());
+  }
+  return std::make_unique<DosOutputFile<FakeHostOutput>>(State, std::string(Target.DosPath), Held_,
+                                                         PathIn(Target.Directory, Named));
+}
+
+}  // namespace quarnel
