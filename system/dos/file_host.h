@@ -63,8 +63,8 @@ class FileHost {
  public:
   virtual ~FileHost() = default;
 
-  // Opens the area's root for listing. Raises 76 when it cannot be had (75
-  // when it was found but refused).
+  // Opens the area's root for listing. Raises 76 when it cannot be had, or
+  // 75 where the host tells that it was found but refused.
   virtual OpenedDirectory OpenRoot(DosFileState& State) = 0;
   // Whether a listed entry may be a directory, or a link to one.
   virtual bool MayBeDirectory(const HostEntry& Entry) const = 0;
@@ -91,8 +91,8 @@ class FileHost {
   // else as opening is refused.
   virtual HostIdentity CheckOpened(HostHandle Handle, const HostEntry& Entry,
                                    DosFileState& State) = 0;
-  // The same for the list of a run, which must be a regular file (75), and
-  // made ready to be read as a list.
+  // The same for the list of a run, made ready to be read as a list; 75
+  // too where the host tells that it is no regular file.
   virtual HostIdentity CheckList(HostHandle Handle, const HostEntry& Entry,
                                  DosFileState& State) = 0;
   // The input file over Handle, which it owns from here on.
