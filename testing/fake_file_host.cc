@@ -85,6 +85,13 @@ class FakeHostOutput {
 
 }  // namespace
 
+RefusalTable FakeFileHost::Refusals() const {
+  return [](HostError Error, HostStep /*Step*/) {
+    if (Error == 5) return HostRefusal{FailureCode::DeviceIoError, 12};
+    return HostRefusal{FailureCode::PathFileAccessError, std::nullopt};
+  };
+}
+
 void FakeFileHost::Add(const std::string& Path, bool Directory, const std::string& Bytes) {
   Held_->Nodes[Path] = Store::Node{Directory, NextId_++, Bytes};
 }

@@ -74,6 +74,8 @@ class FakeFileHost : public FileHost {
   std::unique_ptr<OutputFile> OpenOutput(const OutputTarget& Target,
                                          const std::shared_ptr<DosFileState>& State) override;
   unsigned char MadeFileType() const override { return FileType; }
+  // Error 5 is an I/O error of the disk, any other one access denied.
+  RefusalTable Refusals() const override;
 
  private:
   void Add(const std::string& Path, bool Directory, const std::string& Bytes);

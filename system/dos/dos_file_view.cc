@@ -25,8 +25,8 @@ class HandleGuard {
 
 }  // namespace
 
-DosFileView::DosFileView(std::unique_ptr<FileHost> Host, Interrupts& Breaks, RefusalTable Refusals)
-    : Host_(std::move(Host)), State_(std::make_shared<DosFileState>(Breaks, Refusals)) {}
+DosFileView::DosFileView(std::unique_ptr<FileHost> Host, Interrupts& Breaks)
+    : Host_(std::move(Host)), State_(std::make_shared<DosFileState>(Breaks, Host_->Refusals())) {}
 
 DosFileView::~DosFileView() = default;
 

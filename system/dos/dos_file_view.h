@@ -30,7 +30,7 @@ namespace quarnel {
 // host's.
 class DosFileView : public FileSystem {
  public:
-  DosFileView(std::unique_ptr<FileHost> Host, Interrupts& Breaks, RefusalTable Refusals);
+  DosFileView(std::unique_ptr<FileHost> Host, Interrupts& Breaks);
   ~DosFileView() override;
   DosFileView(const DosFileView&) = delete;
   DosFileView& operator=(const DosFileView&) = delete;

@@ -14,19 +14,13 @@
 namespace quarnel {
 namespace {
 
-// Error 5 is an I/O error of the disk, any other one access denied.
-HostRefusal TestRefusals(HostError Error, HostStep /*Step*/) {
-  if (Error == 5) return {FailureCode::DeviceIoError, 12};
-  return {FailureCode::PathFileAccessError, std::nullopt};
-}
-
 // A view over a fake host of its own.
 struct FakeHostedView {
   FakeHostedView() {
     auto Made = std::make_unique<FakeFileHost>();
     Host_ = Made.get();
     Held_ = Made->Held();
-    View_ = std::make_unique<DosFileView>(std::move(Made), Breaks_, TestRefusals);
+    View_ = std::make_unique<DosFileView>(std::move(Made), Breaks_);
   }
 
   FakeInterrupts Breaks_;

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "system/dos/directory_index.h"
+#include "system/dos/host_refusal.h"
 #include "system/file_system.h"
 
 namespace quarnel {
@@ -108,6 +109,8 @@ class FileHost {
                                                  const std::shared_ptr<DosFileState>& State) = 0;
   // The listed type of a file the program made.
   virtual unsigned char MadeFileType() const = 0;
+  // The platform's refusal table.
+  virtual RefusalTable Refusals() const = 0;
 };
 
 }  // namespace quarnel

@@ -14,6 +14,7 @@
 #include "system/failure.h"
 #include "system/posix/output_replacement.h"
 #include "system/posix/posix_host_files.h"
+#include "system/posix/posix_refusals.h"
 
 namespace quarnel {
 namespace {
@@ -235,5 +236,9 @@ std::unique_ptr<OutputFile> PosixFileHost::OpenOutput(const OutputTarget& Target
 }
 
 unsigned char PosixFileHost::MadeFileType() const { return DT_REG; }
+
+RefusalTable PosixFileHost::Refusals() const {
+  return [](HostError Error, HostStep Step) { return RefusalOf(static_cast<int>(Error), Step); };
+}
 
 }  // namespace quarnel

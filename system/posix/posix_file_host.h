@@ -47,6 +47,7 @@ class PosixFileHost : public FileHost {
   std::unique_ptr<OutputFile> OpenOutput(const OutputTarget& Target,
                                          const std::shared_ptr<DosFileState>& State) override;
   unsigned char MadeFileType() const override;
+  RefusalTable Refusals() const override;
 
   // The root's listing, when it is read and Sink wants it, is passed on to
   // Sink entry by entry too.

@@ -13,6 +13,7 @@
 #include "system/windows/final_path.h"
 #include "system/windows/windows_host_files.h"
 #include "system/windows/windows_output_replacement.h"
+#include "system/windows/windows_refusals.h"
 
 namespace quarnel {
 namespace {
@@ -264,5 +265,7 @@ void WindowsFileHost::TakeAreaLock(const HostEntry& List, DosFileState& State) {
 }
 
 unsigned char WindowsFileHost::MadeFileType() const { return ListedFile; }
+
+RefusalTable WindowsFileHost::Refusals() const { return RefusalOf; }
 
 }  // namespace quarnel

@@ -46,6 +46,7 @@ class WindowsFileHost : public FileHost {
   std::unique_ptr<OutputFile> OpenOutput(const OutputTarget& Target,
                                          const std::shared_ptr<DosFileState>& State) override;
   unsigned char MadeFileType() const override;
+  RefusalTable Refusals() const override;
 
  private:
   // The directory open as Handle, which it closes when it raises: 75 when

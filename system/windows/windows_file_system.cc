@@ -3,11 +3,10 @@
 #include <memory>
 
 #include "system/windows/windows_file_host.h"
-#include "system/windows/windows_refusals.h"
 
 namespace quarnel {
 
 WindowsFileSystem::WindowsFileSystem(const std::string& HostRoot, Interrupts& Breaks)
-    : DosFileView(std::make_unique<WindowsFileHost>(HostRoot), Breaks, RefusalOf) {}
+    : DosFileView(std::make_unique<WindowsFileHost>(HostRoot), Breaks) {}
 
 }  // namespace quarnel
