@@ -20,6 +20,7 @@
 #include "system/dos/directory_index.h"
 #include "system/dos/dos_path.h"
 #include "system/failure.h"
+#include "system/posix/directory_index_read.h"
 #include "system/posix/real_file_system.h"
 #include "system/real_interrupts.h"
 #include "testing/colliding_names_fixture.h"
@@ -215,7 +216,7 @@ void BenchDirectoryIndexRead(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
   const HostArea& Area = AreaOf(Count);
   for (auto _ : State) {
-    std::optional<DirectoryIndex> Index = DirectoryIndex::Read(Area.Fd());
+    std::optional<DirectoryIndex> Index = ReadDirectoryIndex(Area.Fd());
     benchmark::DoNotOptimize(Index->Size());
   }
   State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Count));

@@ -26,10 +26,20 @@ constexpr std::size_t FewestSlots = 16;
 
 DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing, std::size_t ProbeBound)
     : DirectoryIndex(ProbeBound) {
-  std::vector<Entry> Made;
-  for (const ListedName& Listed : Listing)
-    if (std::optional<Entry> Each = MakeEntry(Listed.Name, Listed.Type)) Made.push_back(*Each);
-  Place(std::move(Made));
+  Builder Building;
+  for (const ListedName& Listed : Listing) Building.Take(Listed);
+  *this = Building.Finish(ProbeBound);
+}
+
+void DirectoryIndex::Builder::Take(const ListedName& Listed) {
+  if (std::optional<Entry> Made = MakeEntry(Listed.Name, Listed.Type)) Kept_.push_back(*Made);
+}
+
+DirectoryIndex DirectoryIndex::Builder::Finish(std::size_t ProbeBound) {
+  DirectoryIndex Index(ProbeBound);
+  Index.Place(std::move(Kept_));
+  Kept_.clear();
+  return Index;
 }
 
 std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view HostName,

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -17,14 +16,18 @@
 
 namespace quarnel {
 
-// The type of a regular file as a listing gives it (d_type's DT_REG on
-// POSIX): the one type whose lower-case names the index keeps no entry for.
+// A listed entry's type is the host's own code, which the index keeps and
+// gives back unread, with one exception: HostRegularFile marks a regular
+// file whose name, opened in its own spelling, finds that file alone, the
+// one type whose lower-case names the index keeps no entry for. A host that
+// has no such files never lists this code. (Its value is the one a POSIX
+// listing gives, so that the POSIX host passes its types on unchanged.)
 inline constexpr unsigned char HostRegularFile = 8;
 
 // The host directory entry that a DOS name part stands for.
 struct HostEntry {
   std::array<char, 13> Name{};  // NUL-terminated, ready for openat.
-  unsigned char Type = 0;       // As listed (on POSIX d_type: DT_REG, DT_DIR, ...).
+  unsigned char Type = 0;       // As listed, in the host's codes.
   // False when the part has no entry of its own in the index: Name is then
   // the part in lower case and Type HostRegularFile, for the regular file of
   // that name if the host has one; only opening it tells whether it does.
@@ -60,6 +63,8 @@ struct ListedName {
 // so building never costs more than O(n log n) comparisons and a search
 // O(log n).
 class DirectoryIndex {
+  struct Entry;
+
  public:
   // The most probes a hashed part may take before the index is sorted
   // instead. With the table at most half full, an ordinary part takes more
@@ -77,12 +82,16 @@ class DirectoryIndex {
   explicit DirectoryIndex(std::span<const ListedName> Listing,
                           std::size_t ProbeBound = DefaultProbeBound);
 
-  // Reads the listing of the directory open as DirectoryFd (the descriptor
-  // stays open and unmoved), passing each entry to AlsoTo too when it is
-  // given. Returns nothing, with errno set, when the directory cannot be
-  // listed. POSIX only (system/posix/directory_index_read.cc).
-  static std::optional<DirectoryIndex> Read(
-      int DirectoryFd, const std::function<void(const ListedName&)>& AlsoTo = {});
+  // An index built entry by entry as a host reads its listing, keeping only
+  // the entries the index needs, so that a large listing is never held whole.
+  class Builder {
+   public:
+    void Take(const ListedName& Listed);
+    DirectoryIndex Finish(std::size_t ProbeBound = DefaultProbeBound);
+
+   private:
+    std::vector<Entry> Kept_;
+  };
 
   // The host entry for a DOS part (upper case, as DosFullPath gives it): a
   // listed one, or else the part in lower case. Raises 64 for a part that

@@ -1,4 +1,4 @@
-#include "system/dos/directory_index.h"
+#include "system/posix/directory_index_read.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,16 +6,13 @@
 
 #include <cerrno>
 #include <optional>
-#include <utility>
-#include <vector>
 
-// Reading a listing through a POSIX directory descriptor; the index itself
-// knows no host.
 namespace quarnel {
 
+// The index takes d_type as its types unchanged.
 static_assert(HostRegularFile == DT_REG);
 
-std::optional<DirectoryIndex> DirectoryIndex::Read(
+std::optional<DirectoryIndex> ReadDirectoryIndex(
     int DirectoryFd, const std::function<void(const ListedName&)>& AlsoTo) {
   // fdopendir takes over its descriptor, so it gets a copy of its own.
   int ListingFd = openat(DirectoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -27,13 +24,14 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(
     errno = Error;
     return std::nullopt;
   }
-  std::vector<Entry> Listed;
+  DirectoryIndex::Builder Building;
   while (true) {
     errno = 0;
     const dirent* Next = readdir(Directory);
     if (Next == nullptr) break;
-    if (std::optional<Entry> Made = MakeEntry(Next->d_name, Next->d_type)) Listed.push_back(*Made);
-    if (AlsoTo) AlsoTo(ListedName{Next->d_name, Next->d_type});
+    const ListedName Listed{Next->d_name, Next->d_type};
+    Building.Take(Listed);
+    if (AlsoTo) AlsoTo(Listed);
   }
   int Error = errno;
   closedir(Directory);
@@ -41,9 +39,7 @@ std::optional<DirectoryIndex> DirectoryIndex::Read(
     errno = Error;
     return std::nullopt;
   }
-  DirectoryIndex Index;
-  Index.Place(std::move(Listed));
-  return Index;
+  return Building.Finish();
 }
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 
 #include "system/dos/dos_file_state.h"
 #include "system/failure.h"
+#include "system/posix/directory_index_read.h"
 #include "system/posix/output_replacement.h"
 #include "system/posix/posix_host_files.h"
 #include "system/posix/posix_refusals.h"
@@ -106,8 +107,7 @@ DirectoryIndex PosixFileHost::ReadListing(const OpenedDirectory& Directory, DosF
   std::function<void(const ListedName&)> PassOn;
   if (Sink != nullptr && Sink->WantsListing())
     PassOn = [Sink](const ListedName& Each) { Sink->Listed(Each.Name, Each.Type); };
-  std::optional<DirectoryIndex> Index =
-      DirectoryIndex::Read(DescriptorOf(Directory.Handle), PassOn);
+  std::optional<DirectoryIndex> Index = ReadDirectoryIndex(DescriptorOf(Directory.Handle), PassOn);
   if (!Index) Refuse(errno, HostStep::Listing, State);
   if (PassOn) Sink->ListingComplete();
   return std::move(*Index);

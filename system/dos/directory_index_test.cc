@@ -1,6 +1,5 @@
 #include "system/dos/directory_index.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -17,6 +16,13 @@
 
 namespace quarnel {
 namespace {
+
+// Other types as a host might list them: the index keeps them unread.
+constexpr unsigned char UnknownType = 0;
+constexpr unsigned char FifoType = 1;
+constexpr unsigned char DeviceType = 2;
+constexpr unsigned char DirectoryType = 4;
+constexpr unsigned char LinkType = 10;
 
 // The host name that a DOS part finds, in brackets when it has no entry
 // and the part in lower case is to be tried.
@@ -48,12 +54,16 @@ TEST(DirectoryIndexTest, CaseVariantsStandForOnePartAndTheFirstInByteOrderWins) 
        "ber"},
       // A lower-case regular file is found by its spelling, unless another
       // host name of its part comes first; any other type is listed.
-      {{{"readme.txt", DT_REG}}, "README.TXT", "(readme.txt)"},
-      {{{"1234.567", DT_REG}}, "1234.567", "(1234.567)"},
-      {{{"readme.txt", DT_REG}, {"ReadMe.TXT", DT_REG}}, "README.TXT", "ReadMe.TXT"},
-      {{{"README.TXT", DT_REG}, {"readme.txt", DT_REG}}, "README.TXT", "README.TXT"},
-      {{{"readme.txt", DT_DIR}}, "README.TXT", "readme.txt"},
-      {{{"readme.txt", DT_LNK}}, "README.TXT", "readme.txt"},
+      {{{"readme.txt", HostRegularFile}}, "README.TXT", "(readme.txt)"},
+      {{{"1234.567", HostRegularFile}}, "1234.567", "(1234.567)"},
+      {{{"readme.txt", HostRegularFile}, {"ReadMe.TXT", HostRegularFile}},
+       "README.TXT",
+       "ReadMe.TXT"},
+      {{{"README.TXT", HostRegularFile}, {"readme.txt", HostRegularFile}},
+       "README.TXT",
+       "README.TXT"},
+      {{{"readme.txt", DirectoryType}}, "README.TXT", "readme.txt"},
+      {{{"readme.txt", LinkType}}, "README.TXT", "readme.txt"},
       // Host names that no DOS part can reach are left out.
       {{{"longfilename.txt"}}, "LONGFILE.NAM", "(longfile.nam)"},
       {{{"readme.text"}}, "README.TEX", "(readme.tex)"},
@@ -70,30 +80,30 @@ TEST(DirectoryIndexTest, CaseVariantsStandForOnePartAndTheFirstInByteOrderWins) 
 }
 
 TEST(DirectoryIndexTest, KeepsOneEntryPerPartWithItsType) {
-  std::vector<ListedName> Listing = {{"sub", DT_DIR},
-                                     {"SUB", DT_REG},
-                                     {"Sub", DT_LNK},
-                                     {"a.txt", DT_REG},
-                                     {"some long name", DT_REG}};
+  std::vector<ListedName> Listing = {{"sub", DirectoryType},
+                                     {"SUB", HostRegularFile},
+                                     {"Sub", LinkType},
+                                     {"a.txt", HostRegularFile},
+                                     {"some long name", HostRegularFile}};
   DirectoryIndex Index(Listing);
   EXPECT_EQ(Index.Size(), 1u);  // a.txt needs no entry
-  EXPECT_EQ(Index.Find("SUB").Type, DT_REG);
-  EXPECT_EQ(Index.Find("A.TXT").Type, DT_REG);
+  EXPECT_EQ(Index.Find("SUB").Type, HostRegularFile);
+  EXPECT_EQ(Index.Find("A.TXT").Type, HostRegularFile);
   EXPECT_FALSE(Index.Find("A.TXT").Listed);
 }
 
 TEST(DirectoryIndexTest, AddedEntriesAreFoundAndTakePartInTheChoice) {
-  std::vector<ListedName> Listing = {{"b.txt", DT_REG}, {"d.txt", DT_REG}};
+  std::vector<ListedName> Listing = {{"b.txt", HostRegularFile}, {"d.txt", HostRegularFile}};
   DirectoryIndex Index(Listing);
-  Index.Add("FILES.BBS", DT_REG);
-  Index.Add("A", DT_DIR);
-  Index.Add("Z.TXT", DT_REG);
-  Index.Add("B.TXT", DT_REG);  // Comes before b.txt in byte order.
-  Index.Add("d.TXT", DT_REG);  // Comes before d.txt in byte order.
-  Index.Add("not valid.text", DT_REG);
+  Index.Add("FILES.BBS", HostRegularFile);
+  Index.Add("A", DirectoryType);
+  Index.Add("Z.TXT", HostRegularFile);
+  Index.Add("B.TXT", HostRegularFile);  // Comes before b.txt in byte order.
+  Index.Add("d.TXT", HostRegularFile);  // Comes before d.txt in byte order.
+  Index.Add("not valid.text", HostRegularFile);
   EXPECT_EQ(HostNameFor(Index, "FILES.BBS"), "FILES.BBS");
   EXPECT_EQ(HostNameFor(Index, "A"), "A");
-  EXPECT_EQ(Index.Find("A").Type, DT_DIR);
+  EXPECT_EQ(Index.Find("A").Type, DirectoryType);
   EXPECT_EQ(HostNameFor(Index, "Z.TXT"), "Z.TXT");
   EXPECT_EQ(HostNameFor(Index, "B.TXT"), "B.TXT");
   EXPECT_EQ(HostNameFor(Index, "D.TXT"), "d.TXT");
@@ -108,10 +118,10 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
     Names[static_cast<std::size_t>(Number)] = NameOf(Number);
   std::vector<ListedName> Listing;
   Listing.reserve(Names.size());
-  for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
+  for (const std::string& Name : Names) Listing.push_back({Name, HostRegularFile});
   DirectoryIndex Index(Listing);
   // The table grows more than once while these come in.
-  for (int Number = 5000; Number < 20000; ++Number) Index.Add(NameOf(Number), DT_REG);
+  for (int Number = 5000; Number < 20000; ++Number) Index.Add(NameOf(Number), HostRegularFile);
   EXPECT_EQ(Index.Size(), 20000u);
   for (int Number = 0; Number < 20000; ++Number) {
     std::string Part = NameOf(Number);
@@ -123,7 +133,7 @@ TEST(DirectoryIndexTest, EveryEntryOfALargeListingAndOfManyAddedIsFound) {
   // added make it large.
   DirectoryIndex Grown(std::span<const ListedName>(Listing).first(500));
   EXPECT_FALSE(Grown.Hashed());
-  for (int Number = 500; Number < 5000; ++Number) Grown.Add(NameOf(Number), DT_REG);
+  for (int Number = 500; Number < 5000; ++Number) Grown.Add(NameOf(Number), HostRegularFile);
   EXPECT_TRUE(Grown.Hashed());
   EXPECT_EQ(Grown.Size(), 5000u);
   for (int Number = 0; Number < 5000; ++Number) {
@@ -146,7 +156,8 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
       if (Random() % 2 == 0) Byte = static_cast<char>(std::toupper(Byte));
     return Name;
   };
-  const unsigned char Types[] = {DT_REG, DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, DT_CHR, DT_FIFO};
+  const unsigned char Types[] = {HostRegularFile, HostRegularFile, DirectoryType, LinkType,
+                                 UnknownType,     DeviceType,      FifoType};
   // Enough parts for the hashed form.
   constexpr int Parts = static_cast<int>(DirectoryIndex::HashedFrom) + 500;
   std::vector<std::string> Names(3 * Parts);
@@ -178,8 +189,8 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
       // Added entries: new parts, and variants that win or lose.
       for (int Number = Parts - 200; Number < Parts + 600; ++Number) {
         const std::string Name = Variant(Number);
-        Hashed.Add(Name, DT_REG);
-        Sorted.Add(Name, DT_REG);
+        Hashed.Add(Name, HostRegularFile);
+        Sorted.Add(Name, HostRegularFile);
       }
     }
   }
@@ -231,7 +242,7 @@ TEST(DirectoryIndexTest, CraftedNamesCostNoMoreComparisonsThanOrdinaryOnes) {
     const std::vector<std::string>& Names = IsCrafted ? Crafted : Ordinary;
     std::vector<ListedName> Listing;
     Listing.reserve(Names.size());
-    for (const std::string& Name : Names) Listing.push_back({Name, DT_REG});
+    for (const std::string& Name : Names) Listing.push_back({Name, HostRegularFile});
     const DirectoryIndex Index(Listing);
     EXPECT_TRUE(Index.Hashed()) << "no probe ran past the bound";
     const std::size_t Built = Index.Comparisons();
