@@ -18,11 +18,10 @@ import concurrent.futures
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
 
-from transcript_clock import without_clock
+from compared_run import run_in_area
 
 
 WORDS = [b"file", b"area", b"tools", b"news", b"board", b"upload", b"disk", b"copy",
@@ -105,27 +104,13 @@ FIXED = ["empty list", "no list", "lines about the wrap width and a long one", "
          "a directory as the list"]
 
 
-def run(command, directory, arguments, keys):
-    with open(os.path.join(directory, ".keys"), "wb") as typed:
-        typed.write(keys)
-    with open(os.path.join(directory, ".keys"), "rb") as typed:
-        done = subprocess.run(command + arguments, cwd=directory, stdin=typed,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=300)
-    os.remove(os.path.join(directory, ".keys"))
-    outputs = {}
-    for name in ("FILES.BBS", "FILESBBS.ERR"):
-        path = os.path.join(directory, name)
-        outputs[name] = open(path, "rb").read() if os.path.isfile(path) else None
-    return {"exit code": done.returncode, "transcript": without_clock(done.stdout), **outputs}
-
-
 def compare(case, native, foreign, scratch):
     what, make, arguments, keys = case
     results = {}
     for side, command in (("amd64", native), ("other", foreign)):
         area = os.path.join(scratch, f"{side}-{what}".replace(" ", "_"))
         make(area)
-        results[side] = run(command, area, arguments, keys)
+        results[side] = run_in_area(command, area, arguments, keys, timeout=300)
         shutil.rmtree(area)
     differences = [key for key in results["amd64"] if results["amd64"][key] != results["other"][key]]
     detail = "".join(f"\n  {key}: amd64 {results['amd64'][key]!r:.300}\n"

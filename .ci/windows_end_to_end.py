@@ -24,7 +24,7 @@ import sys
 import tempfile
 import time
 
-from transcript_clock import without_clock
+from compared_run import run_in_area
 
 WINE = os.environ.get("QUARNEL_WINE", "/usr/lib/wine/wine64")
 failures = []
@@ -76,20 +76,6 @@ def make_area(directory, seed):
         listing.write(ending.join(lines).encode("latin-1") + ending.encode())
 
 
-def run(command, directory, arguments, keys):
-    with open(os.path.join(directory, ".keys"), "wb") as typed:
-        typed.write(keys)
-    with open(os.path.join(directory, ".keys"), "rb") as typed:
-        done = subprocess.run(command + arguments, cwd=directory, stdin=typed,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
-    os.remove(os.path.join(directory, ".keys"))
-    outputs = {}
-    for name in ("FILES.BBS", "FILESBBS.ERR"):
-        path = os.path.join(directory, name)
-        outputs[name] = open(path, "rb").read() if os.path.exists(path) else None
-    return done.returncode, without_clock(done.stdout), outputs
-
-
 def differential(linux, windows, scratch):
     cases = [(seed, [], b"xx") for seed in range(1, 13)]
     cases += [(seed, ["/Q"], b"") for seed in range(13, 17)]
@@ -108,18 +94,18 @@ def differential(linux, windows, scratch):
             else:
                 make_area(area, seed)
             areas[side] = area
-        linux_result = run([linux], areas["linux"], arguments, keys)
-        windows_result = run([WINE, windows], areas["windows"], arguments, keys)
+        linux_result = run_in_area([linux], areas["linux"], arguments, keys, timeout=120)
+        windows_result = run_in_area([WINE, windows], areas["windows"], arguments, keys, timeout=120)
         what = f"area {seed} {' '.join(arguments)}"
-        check(linux_result[0] == windows_result[0], f"{what}: exit code",
-              f"linux {linux_result[0]}, windows {windows_result[0]}")
-        check(linux_result[1] == windows_result[1], f"{what}: transcript",
-              f"--- linux\n{linux_result[1]!r}\n--- windows\n{windows_result[1]!r}")
-        if linux_result[2]["FILESBBS.ERR"]:
+        check(linux_result['exit code'] == windows_result['exit code'], f"{what}: exit code",
+              f"linux {linux_result['exit code']}, windows {windows_result['exit code']}")
+        check(linux_result['transcript'] == windows_result['transcript'], f"{what}: transcript",
+              f"--- linux\n{linux_result['transcript']!r}\n--- windows\n{windows_result['transcript']!r}")
+        if linux_result['FILESBBS.ERR']:
             with_errors += 1
         for name in ("FILES.BBS", "FILESBBS.ERR"):
-            check(linux_result[2][name] == windows_result[2][name], f"{what}: {name}",
-                  f"--- linux\n{linux_result[2][name]!r}\n--- windows\n{windows_result[2][name]!r}")
+            check(linux_result[name] == windows_result[name], f"{what}: {name}",
+                  f"--- linux\n{linux_result[name]!r}\n--- windows\n{windows_result[name]!r}")
     check(with_errors > len(cases) // 2, "differential: most areas have errors to list")
     print(f"differential: {len(cases)} areas compared, {with_errors} with errors")
 
@@ -315,15 +301,15 @@ def long_name_runs(linux, windows, scratch):
         for side in ("linux", "windows"):
             areas[side] = os.path.join(scratch, f"lfn-{side}-{seed}")
             make_long_name_area(areas[side], seed)
-        linux_result = run([linux], areas["linux"], ["/LFN"], b"")
-        windows_result = run([WINE, windows], areas["windows"], ["/LFN"], b"")
+        linux_result = run_in_area([linux], areas["linux"], ["/LFN"], b"", timeout=120)
+        windows_result = run_in_area([WINE, windows], areas["windows"], ["/LFN"], b"", timeout=120)
         what = f"long-name area {seed}"
-        check(linux_result[0] == windows_result[0] == 0, f"{what}: exit code",
-              f"linux {linux_result[0]}, windows {windows_result[0]}")
+        check(linux_result['exit code'] == windows_result['exit code'] == 0, f"{what}: exit code",
+              f"linux {linux_result['exit code']}, windows {windows_result['exit code']}")
         for name in ("FILES.BBS", "FILESBBS.ERR"):
-            check(linux_result[2][name] == windows_result[2][name], f"{what}: {name}",
-                  f"--- linux\n{linux_result[2][name]!r}\n--- windows\n{windows_result[2][name]!r}")
-        check(b"Validated." in windows_result[1], f"{what}: records validated")
+            check(linux_result[name] == windows_result[name], f"{what}: {name}",
+                  f"--- linux\n{linux_result[name]!r}\n--- windows\n{windows_result[name]!r}")
+        check(b"Validated." in windows_result['transcript'], f"{what}: records validated")
     print("long names: 8 areas compared")
 
 

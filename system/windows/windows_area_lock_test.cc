@@ -34,17 +34,13 @@ class SteppingInterrupts : public Interrupts {
 class WindowsAreaLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t Temporary[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, Temporary), 0u);
-    Root_ = std::wstring(Temporary) + L"quarnel-lock-" + std::to_wstring(GetCurrentProcessId()) +
-            L"-" + std::to_wstring(GetTickCount64());
+    Root_ = TestFolderPath(L"lock");
+    ASSERT_FALSE(Root_.empty());
     ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
     WriteHost(L"DESCRIPT.ION", "A.ZIP An archive\r\n");
   }
   void TearDown() override {
-    for (const wchar_t* Name : {L"DESCRIPT.ION", L"FILES.BBS", L"FILESBBS.ERR"})
-      DeleteFileW(HostPath(Name).c_str());
-    RemoveDirectoryW(Root_.c_str());
+    if (!Root_.empty()) RemoveHostTree(Root_);
   }
 
   std::wstring HostPath(const std::wstring& Name) const {
@@ -56,9 +52,7 @@ class WindowsAreaLockTest : public ::testing::Test {
   std::optional<std::string> ReadHost(const std::wstring& Name) const {
     return ReadHostFile(HostPath(Name));
   }
-  std::string Area() const {
-    return std::string(Root_.begin(), Root_.end());  // The temporary folder's path is ASCII.
-  }
+  std::string Area() const { return Utf8Of(Root_); }
 
   std::wstring Root_;
 };

@@ -23,25 +23,13 @@ std::string ReadAll(InputFile& File) {
   return Content;
 }
 
-std::string Utf8Of(const std::wstring& Wide) {
-  const int Size = WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string Text(static_cast<std::size_t>(Size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), Text.data(), Size,
-                      nullptr, nullptr);
-  return Text;
-}
-
 // A host directory of its own for each test, with a sibling outside it,
 // both removed afterwards.
 class WindowsFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t Temporary[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, Temporary), 0u);
-    const std::wstring Base = std::wstring(Temporary) + L"quarnel-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(GetTickCount64());
+    const std::wstring Base = TestFolderPath(L"view");
+    ASSERT_FALSE(Base.empty());
     Root_ = Base + L"-area";
     Outside_ = Base + L"-outside";
     ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
@@ -49,8 +37,8 @@ class WindowsFileSystemTest : public ::testing::Test {
   }
   void TearDown() override {
     if (Root_.empty()) return;  // Skipped before it was made.
-    RemoveAll(Root_);
-    RemoveAll(Outside_);
+    RemoveHostTree(Root_);
+    RemoveHostTree(Outside_);
   }
 
   std::wstring HostPath(const std::wstring& Name) const {
@@ -62,44 +50,13 @@ class WindowsFileSystemTest : public ::testing::Test {
   std::optional<std::string> ReadHost(const std::wstring& Name) const {
     return ReadHostFile(HostPath(Name));
   }
-  std::vector<std::wstring> HostNames() const {
-    std::vector<std::wstring> Names;
-    WIN32_FIND_DATAW Found;
-    HANDLE Search = FindFirstFileW((HostPath(L"*")).c_str(), &Found);
-    if (Search == INVALID_HANDLE_VALUE) return Names;
-    do {
-      const std::wstring Name = Found.cFileName;
-      if (Name != L"." && Name != L"..") Names.push_back(Name);
-    } while (FindNextFileW(Search, &Found));
-    FindClose(Search);
-    std::sort(Names.begin(), Names.end());
-    return Names;
-  }
+  std::vector<std::wstring> HostNames() const { return HostNamesIn(Root_); }
   std::string Area() const { return Utf8Of(Root_); }
   static std::string ReadDos(FileSystem& Files, std::string_view Name) {
     std::unique_ptr<InputFile> File = Files.OpenForReading(Name);
     std::string Content = ReadAll(*File);
     File->Close();
     return Content;
-  }
-  static void RemoveAll(const std::wstring& Directory) {
-    WIN32_FIND_DATAW Found;
-    HANDLE Search = FindFirstFileW((L"\\\\?\\" + Directory + L"\\*").c_str(), &Found);
-    if (Search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring Name = Found.cFileName;
-        if (Name == L"." || Name == L"..") continue;
-        const std::wstring Path = L"\\\\?\\" + Directory + L"\\" + Name;
-        SetFileAttributesW(Path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        const bool IsLink = (Found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink)
-          RemoveAll(Directory + L"\\" + Name);
-        else if (!DeleteFileW(Path.c_str()))
-          RemoveDirectoryW(Path.c_str());
-      } while (FindNextFileW(Search, &Found));
-      FindClose(Search);
-    }
-    RemoveDirectoryW((L"\\\\?\\" + Directory).c_str());
   }
 
   std::wstring Root_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/windows/host_file_fixture.h"
 #include "testing/windows/wine_host_fixture.h"
 
 namespace quarnel {
@@ -16,54 +17,19 @@ namespace {
 class WindowsLongNameLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t Temporary[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, Temporary), 0u);
-    Base_ = std::wstring(Temporary) + L"quarnel-lfn-" + std::to_wstring(GetCurrentProcessId()) +
-            L"-" + std::to_wstring(GetTickCount64());
+    Base_ = TestFolderPath(L"lfn");
+    ASSERT_FALSE(Base_.empty());
     ASSERT_TRUE(CreateDirectoryW(Base_.c_str(), nullptr));
     Root_ = Base_ + L"\\area";
     ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
-    Write(Base_ + L"\\outside.txt", "");
+    WriteHostFile(Base_ + L"\\outside.txt", "");
   }
   void TearDown() override {
-    if (!Base_.empty()) RemoveAll(Base_);
+    if (!Base_.empty()) RemoveHostTree(Base_);
   }
 
-  static void Write(const std::wstring& Path, const std::string& Content) {
-    HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(File, INVALID_HANDLE_VALUE);
-    DWORD Written;
-    WriteFile(File, Content.data(), static_cast<DWORD>(Content.size()), &Written, nullptr);
-    CloseHandle(File);
-  }
-  void Touch(const std::wstring& Name) { Write(Root_ + L"\\" + Name, ""); }
-  static void RemoveAll(const std::wstring& Directory) {
-    WIN32_FIND_DATAW Found;
-    HANDLE Search = FindFirstFileW((Directory + L"\\*").c_str(), &Found);
-    if (Search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring Name = Found.cFileName;
-        if (Name == L"." || Name == L"..") continue;
-        const std::wstring Path = Directory + L"\\" + Name;
-        if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(Found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-          RemoveAll(Path);
-        else if (!DeleteFileW(Path.c_str()))
-          RemoveDirectoryW(Path.c_str());
-      } while (FindNextFileW(Search, &Found));
-      FindClose(Search);
-    }
-    RemoveDirectoryW(Directory.c_str());
-  }
-  std::string Area() const {
-    const int Size = WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string Text(static_cast<std::size_t>(Size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()), Text.data(), Size,
-                        nullptr, nullptr);
-    return Text;
-  }
+  void Touch(const std::wstring& Name) { WriteHostFile(Root_ + L"\\" + Name, ""); }
+  std::string Area() const { return Utf8Of(Root_); }
   // The spelling found, joined by /; "-" when nothing is.
   static std::string Find(WindowsLongNameLookup& Lookup,
                           const std::vector<std::string_view>& Parts) {
@@ -103,14 +69,14 @@ TEST_F(WindowsLongNameLookupTest, DecodesTheListByItsCodePageAndSpellsTheNameBac
       {"UTF-8 bytes in a CP437 list", "caf\x82\r\n", 437, 1252, "caf\xC3\xA9.txt", "-"},
   };
   for (const auto& Case : Cases) {
-    Write(Root_ + L"\\DESCRIPT.ION", Case.List);
+    WriteHostFile(Root_ + L"\\DESCRIPT.ION", Case.List);
     WindowsLongNameLookup Lookup(Area(), Case.Oem, Case.Ansi);
     EXPECT_EQ(Find(Lookup, {Case.Name}), Case.Found) << Case.Coding;
   }
 }
 
 TEST_F(WindowsLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
-  Write(Root_ + L"\\DESCRIPT.ION", "plain\r\n");
+  WriteHostFile(Root_ + L"\\DESCRIPT.ION", "plain\r\n");
   ASSERT_TRUE(CreateDirectoryW((Root_ + L"\\Docs").c_str(), nullptr));
   Touch(L"Docs\\Guide.html");
   Touch(L"LONGFILENAME.HTML");

@@ -25,19 +25,12 @@ namespace {
 class WindowsOutputReplacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t Temporary[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, Temporary), 0u);
-    Root_ = std::wstring(Temporary) + L"quarnel-replacement-" +
-            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
+    Root_ = TestFolderPath(L"replacement");
+    ASSERT_FALSE(Root_.empty());
     ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
   }
   void TearDown() override {
-    if (Root_.empty()) return;
-    for (const std::wstring& Name : HostNames()) {
-      SetFileAttributesW(HostPath(Name).c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(HostPath(Name).c_str());
-    }
-    RemoveDirectoryW(Root_.c_str());
+    if (!Root_.empty()) RemoveHostTree(Root_);
   }
 
   std::wstring HostPath(const std::wstring& Name) const {
@@ -50,19 +43,8 @@ class WindowsOutputReplacementTest : public ::testing::Test {
     return ReadHostFile(HostPath(Name));
   }
   // Every name in the directory, dot-names included, in order.
-  std::vector<std::wstring> HostNames() const {
-    std::vector<std::wstring> Names;
-    WIN32_FIND_DATAW Found;
-    HANDLE Search = FindFirstFileW(HostPath(L"*").c_str(), &Found);
-    if (Search == INVALID_HANDLE_VALUE) return Names;
-    do {
-      const std::wstring Name = Found.cFileName;
-      if (Name != L"." && Name != L"..") Names.push_back(Name);
-    } while (FindNextFileW(Search, &Found));
-    FindClose(Search);
-    std::sort(Names.begin(), Names.end());
-    return Names;
-  }
+  std::vector<std::wstring> HostNames() const { return HostNamesIn(Root_); }
+  std::string Area() const { return Utf8Of(Root_); }
   // The names of new files on their way to an output's name.
   std::vector<std::wstring> NewFiles() const {
     std::vector<std::wstring> Names = HostNames();
@@ -70,14 +52,6 @@ class WindowsOutputReplacementTest : public ::testing::Test {
       return !Name.starts_with(L".quarnel-") || !Name.ends_with(L".new");
     });
     return Names;
-  }
-  std::string Area() const {
-    const int Size = WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string Text(static_cast<std::size_t>(Size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Root_.data(), static_cast<int>(Root_.size()), Text.data(), Size,
-                        nullptr, nullptr);
-    return Text;
   }
 
   std::wstring Root_;
