@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "system/posix/terminal_session.h"
+#include "system/posix/write_all.h"
 
 namespace quarnel {
 
@@ -13,12 +14,6 @@ void GiveTheScreenBackNow() { TerminalSession::RestoreNow(); }
 
 [[noreturn]] void EndProcessNow(int ExitCode) { _exit(ExitCode); }
 
-void WriteStandardOutputNow(std::string_view Bytes) {
-  while (!Bytes.empty()) {
-    const ssize_t Written = ::write(STDOUT_FILENO, Bytes.data(), Bytes.size());
-    if (Written <= 0) return;
-    Bytes.remove_prefix(static_cast<std::size_t>(Written));
-  }
-}
+void WriteStandardOutputNow(std::string_view Bytes) { WriteAll(STDOUT_FILENO, Bytes); }
 
 }  // namespace quarnel

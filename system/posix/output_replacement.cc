@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/posix/write_all.h"
+
 namespace quarnel {
 namespace {
 
@@ -305,12 +307,9 @@ int OutputReplacement::CopyIntoPlace() {
     if (Got < 0 && errno == EINTR) continue;
     if (Got < 0) return errno;
     if (Got == 0) break;
-    for (ssize_t Done = 0; Done < Got;) {
-      const ssize_t Put = write(Old_, Block.data() + Done, static_cast<std::size_t>(Got - Done));
-      if (Put < 0 && errno == EINTR) continue;
-      if (Put <= 0) return Put == 0 ? ENOSPC : errno;
-      Done += Put;
-    }
+    const WriteOutcome Outcome =
+        WriteAll(Old_, std::string_view(Block.data(), static_cast<std::size_t>(Got)));
+    if (Outcome.Unwritten != 0) return Outcome.Error != 0 ? Outcome.Error : ENOSPC;
   }
   return fsync(Old_) == 0 ? 0 : errno;
 }
