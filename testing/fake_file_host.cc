@@ -59,7 +59,10 @@ class FakeHostOutput {
     ++Held_->LockHolders;
   }
   void WriteAll(std::string_view Bytes, DosFileState& /*State*/) { Written_ += Bytes; }
-  HostError Settle() { return TakeRefusal(); }
+  HostError Settle() {
+    ++Held_->Settles;
+    return TakeRefusal();
+  }
   HostError TakeName() {
     if (const HostError Error = TakeRefusal(); Error != 0) return Error;
     FakeFileHost::Store::Node& Node = Held_->Nodes[Path_];

@@ -38,6 +38,7 @@ class FakeFileHost : public FileHost {
     std::map<std::string, std::string> Links;
     int OpenHandles = 0;
     int LockHolders = 0;
+    int Settles = 0;  // of outputs put on the disk
     // The step whose next host call is refused, with that error.
     std::optional<HostStep> RefusedStep;
     HostError RefusedError = 0;

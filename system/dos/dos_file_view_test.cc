@@ -116,5 +116,21 @@ TEST_F(DosFileViewTest, AnOutputIsNoInputUntilItHasItsNameAndGivesBackWhatItHeld
   EXPECT_EQ(Held_->OpenHandles, 0);
 }
 
+TEST_F(DosFileViewTest, AnOutputIsPutOnTheDiskOnceForWhatWasWrittenBeforeIt) {
+  std::unique_ptr<OutputFile> Output = View_->OpenForWriting("C:\\OUT.TXT");
+  Output->Write("first");
+  Output->Settle();
+  Output->TakeName();
+  EXPECT_EQ(Held_->Settles, 1) << "settled, then named with nothing written between";
+
+  std::unique_ptr<OutputFile> Again = View_->OpenForWriting("C:\\AGAIN.TXT");
+  Again->Write("first");
+  Again->Settle();
+  Again->Write(" and more");
+  Again->Close();
+  EXPECT_EQ(Held_->Settles, 3) << "what was written after settling is settled too";
+  EXPECT_EQ(Held_->Nodes.at("AGAIN.TXT").Bytes, "first and more");
+}
+
 }  // namespace
 }  // namespace quarnel

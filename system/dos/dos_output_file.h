@@ -47,14 +47,18 @@ class DosOutputFile final : public OutputFile {
   HostOutput& Output() { return Output_; }
 
   void Write(std::string_view Bytes) override {
+    Settled_ = false;
     Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
+  // A file settled with nothing written since is on the disk already: the
+  // run settles both outputs before either takes its name.
   void Settle() override {
-    if (!Open_) return;
+    if (!Open_ || Settled_) return;
     WriteOut();
     if (const HostError Error = Output_.Settle(); Error != 0)
       State_->Refuse(Error, HostStep::WritingOut);
+    Settled_ = true;
   }
 
   void TakeName() override {
@@ -97,6 +101,7 @@ class DosOutputFile final : public OutputFile {
   std::shared_ptr<DosFileState> State_;
   std::string DosPath_;
   bool Open_ = true;
+  bool Settled_ = false;
   FileWriteBuffer Buffer_;
 };
 
