@@ -3,27 +3,17 @@
 #include <string>
 
 #include "console/console.h"
-#include "system/text/output_buffer.h"
-#include "system/text/transcript_display.h"
-#include "testing/temporary_file_fixture.h"
+#include "testing/transcript_file_fixture.h"
 
 namespace quarnel {
 namespace {
 
 // The console printing into a transcript written to a temporary file, read
 // back whole.
-class TranscriptTest : public ::testing::Test {
+class TranscriptTest : public ::testing::Test, protected TranscriptFile {
  protected:
-  TranscriptTest() : Out(File_.Descriptor()), Screen(Out), Con(Screen) {}
+  TranscriptTest() : Con(Screen) {}
 
-  std::string Written() {
-    Out.Flush();
-    return File_.Content();
-  }
-
-  TemporaryFile File_;
-  OutputBuffer Out;
-  TranscriptDisplay Screen;
   Console Con;
 };
 

@@ -6,26 +6,13 @@
 #include <string>
 
 #include "system/text/cp437.h"
-#include "system/text/output_buffer.h"
-#include "testing/temporary_file_fixture.h"
+#include "testing/transcript_file_fixture.h"
 
 namespace quarnel {
 namespace {
 
 // A transcript written to a temporary file, read back whole.
-class TranscriptDisplayTest : public ::testing::Test {
- protected:
-  TranscriptDisplayTest() : Out(File_.Descriptor()), Screen(Out) {}
-
-  std::string Written() {
-    Out.Flush();
-    return File_.Content();
-  }
-
-  TemporaryFile File_;
-  OutputBuffer Out;
-  TranscriptDisplay Screen;
-};
+class TranscriptDisplayTest : public ::testing::Test, protected TranscriptFile {};
 
 TEST_F(TranscriptDisplayTest, EveryCharacterShowsAsItsGlyphAtAnyPlaceInTheRow) {
   std::string Expected;
