@@ -55,8 +55,10 @@ class OutputFile {
   // Closes without taking the name: an output being replaced keeps what it
   // held before the run. Never raises.
   virtual void Discard() = 0;
-  // Front, Back and a CR LF.
-  void WriteLine(std::string_view Front, std::string_view Back) {
+  // Front, Back and a CR LF, as the three writes would. A file may take the
+  // line more cheaply than by three writes, as long as the bytes and the
+  // moments they are written out are the same.
+  virtual void WriteLine(std::string_view Front, std::string_view Back) {
     Write(Front);
     Write(Back);
     Write("\r\n");

@@ -51,6 +51,11 @@ class DosOutputFile final : public OutputFile {
     Buffer_.Add(Bytes, [this] { WriteOut(); });
   }
 
+  void WriteLine(std::string_view Front, std::string_view Back) override {
+    Settled_ = false;
+    Buffer_.AddLine(Front, Back, [this] { WriteOut(); });
+  }
+
   // A file settled with nothing written since is on the disk already: the
   // run settles both outputs before either takes its name.
   void Settle() override {

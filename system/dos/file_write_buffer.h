@@ -17,6 +17,7 @@ namespace quarnel {
 class FileWriteBuffer {
  public:
   static constexpr std::size_t Capacity = 64 * 1024;
+  static constexpr std::string_view LineEnd = "\r\n";
 
   FileWriteBuffer() : Data_(std::make_unique_for_overwrite<char[]>(Capacity)) {}
 
@@ -33,10 +34,36 @@ class FileWriteBuffer {
     }
   }
 
+  // Keeps Front, Back and a CR LF, written out where three Adds would write
+  // them out: a line that leaves room after it goes in at once, one that
+  // reaches the buffer's end piece by piece.
+  template <typename WriteOutFunction>
+  void AddLine(std::string_view Front, std::string_view Back, WriteOutFunction&& WriteOut) {
+    const std::size_t Size = Front.size() + Back.size() + LineEnd.size();
+    if (Size >= Capacity - Used_) {
+      Add(Front, WriteOut);
+      Add(Back, WriteOut);
+      Add(LineEnd, WriteOut);
+      return;
+    }
+    char* To = Data_.get() + Used_;
+    To = Copied(Front, To);
+    To = Copied(Back, To);
+    Copied(LineEnd, To);
+    Used_ += Size;
+  }
+
   std::string_view Held() const { return {Data_.get(), Used_}; }
   void Empty() { Used_ = 0; }
 
  private:
+  // Copies Bytes to To (an empty view may have no data at all); gives the
+  // place after them.
+  static char* Copied(std::string_view Bytes, char* To) {
+    if (!Bytes.empty()) std::memcpy(To, Bytes.data(), Bytes.size());
+    return To + Bytes.size();
+  }
+
   std::unique_ptr<char[]> Data_;
   std::size_t Used_ = 0;
 };
