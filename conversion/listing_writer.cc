@@ -15,13 +15,13 @@ constexpr std::size_t DescriptionBesideLongName = 33;
 
 // Adding the words of the text one by one to a line of at most Limit
 // characters (the space after a word counted) stops at the last space within
-// the first Limit characters, so the line ends right there.
+// the first Limit characters, so the line ends right there. Without one, the
+// first word fills the line, unless it is the last word.
 std::size_t NextBodyLength(std::string_view Tail, std::size_t Limit) {
   if (Tail.size() <= Limit) return Tail.size();
-  const std::size_t FirstSpace = Tail.find(' ');
-  if (FirstSpace == std::string_view::npos) return Tail.size();
-  if (FirstSpace >= Limit) return Limit;
-  return Tail.rfind(' ', Limit - 1) + 1;
+  const std::size_t LastSpace = Tail.rfind(' ', Limit - 1);
+  if (LastSpace != std::string_view::npos) return LastSpace + 1;
+  return Tail.find(' ', Limit) == std::string_view::npos ? Tail.size() : Limit;
 }
 
 void ListingWriter::WriteLine(std::string_view Indent, std::string_view Body) {

@@ -20,6 +20,7 @@ inline constexpr std::size_t ListingLineLimit = 45;
 // the text not yet placed: up to the last space within the first Limit
 // characters, Limit when the first word is longer, the whole Tail when it
 // fits or has no space left (its last word, written whole however long).
+// Limit is at least 1.
 std::size_t NextBodyLength(std::string_view Tail, std::size_t Limit = ListingLineLimit);
 
 // Writes the listing to FILES.BBS and counts its lines.

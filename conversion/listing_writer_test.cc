@@ -125,6 +125,33 @@ TEST(ListingWriter, WrapsAsAddingWordByWordWould) {
   }
 }
 
+// The break found the plain way: the first space tells whether a word too
+// long for the line comes first, else the last space within the limit ends it.
+std::size_t NextBodyLengthPlainly(std::string_view Tail, std::size_t Limit) {
+  if (Tail.size() <= Limit) return Tail.size();
+  const std::size_t FirstSpace = Tail.find(' ');
+  if (FirstSpace == std::string_view::npos) return Tail.size();
+  if (FirstSpace >= Limit) return Limit;
+  return Tail.rfind(' ', Limit - 1) + 1;
+}
+
+TEST(ListingWriter, TheNextBodyEndsWhereThePlainSearchForItsBreakEndsIt) {
+  std::uint32_t Seed = 777;
+  auto Next = [&Seed](std::uint32_t Below) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % Below;
+  };
+  for (int Round = 0; Round < 50000; ++Round) {
+    const std::size_t Limit = 1 + Next(Round % 2 == 0 ? 80 : 8);
+    std::string Tail;
+    const std::uint32_t Length = Next(2 * static_cast<std::uint32_t>(Limit) + 4);
+    const std::uint32_t SpaceChance = 1 + Next(Round % 3 == 0 ? 200 : 10);
+    while (Tail.size() < Length) Tail += Next(SpaceChance) == 0 ? ' ' : 'w';
+    ASSERT_EQ(NextBodyLength(Tail, Limit), NextBodyLengthPlainly(Tail, Limit))
+        << testing::PrintToString(Tail) << " within " << Limit;
+  }
+}
+
 TEST(ListingWriter, AnEmptyNameWritesNothingAndANameIsWrittenAlone) {
   FakeOutputFile FilesBbs;
   ListingWriter Writer(FilesBbs);
