@@ -22,6 +22,10 @@ class CountingOutput : public OutputFile {
  public:
   explicit CountingOutput(std::uint64_t& Bytes) : Bytes_(Bytes) {}
   void Write(std::string_view Bytes) override { Bytes_ += Bytes.size(); }
+  // One call per line, as the program's outputs take it.
+  void WriteLine(std::string_view Front, std::string_view Back) override {
+    Bytes_ += Front.size() + Back.size() + 2;
+  }
   void Settle() override {}
   void TakeName() override {}
   void Discard() override {}
