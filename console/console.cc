@@ -3,36 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/control_codes.h"
 #include "system/failure.h"
 
 namespace quarnel {
 
 namespace {
 
-constexpr std::uint8_t BellCode = 7;
-constexpr std::uint8_t TabCode = 9;
-constexpr std::uint8_t LineFeedCode = 10;
-constexpr std::uint8_t HomeCode = 11;
-constexpr std::uint8_t ClearCode = 12;
-constexpr std::uint8_t ReturnCode = 13;
-constexpr std::uint8_t RightCode = 28;
-constexpr std::uint8_t LeftCode = 29;
-constexpr std::uint8_t UpCode = 30;
-constexpr std::uint8_t DownCode = 31;
-
 constexpr int PastEnd = ScreenColumns + 1;
 constexpr int TabWidth = 8;
-
-// The bytes that act as control codes; all others are glyphs.
-constexpr std::array<bool, 256> ControlCodes = [] {
-  std::array<bool, 256> Table{};
-  for (std::uint8_t Code : {BellCode, TabCode, LineFeedCode, HomeCode, ClearCode, ReturnCode,
-                            RightCode, LeftCode, UpCode, DownCode})
-    Table[Code] = true;
-  return Table;
-}();
-
-bool IsControlCode(char Byte) { return ControlCodes[static_cast<std::uint8_t>(Byte)]; }
 
 void Require(bool Condition) {
   if (!Condition) Raise(FailureCode::IllegalFunctionCall);
@@ -127,11 +106,11 @@ void Console::Put(std::string_view Text) {
 
 std::size_t Console::PutGlyphRun(std::string_view Text) {
   const auto Fit = std::min(Text.size(), static_cast<std::size_t>(PastEnd - Column_));
+  const std::size_t Run = GlyphRunLength(std::string_view(Text.data(), Fit));
   Cell* Cells = Writing().Row(Row_).data() + (Column_ - 1);
   const auto Colour = static_cast<std::uint8_t>(Colour_);
-  std::size_t Run = 0;
-  for (; Run < Fit && !IsControlCode(Text[Run]); ++Run)
-    Cells[Run] = Cell{static_cast<std::uint8_t>(Text[Run]), Colour};
+  for (std::size_t At = 0; At < Run; ++At)
+    Cells[At] = Cell{static_cast<std::uint8_t>(Text[At]), Colour};
   Column_ += static_cast<int>(Run);
   return Run;
 }

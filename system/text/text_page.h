@@ -40,7 +40,9 @@ class TextPage {
   // Moves rows Top+1..Bottom up by one and fills row Bottom with Blank; row Top is lost.
   void ScrollUp(int Top, int Bottom, Cell Blank) {
     const auto First = Order_.begin() + (Top - 1);
-    std::rotate(First, First + 1, Order_.begin() + Bottom);
+    const std::uint8_t Lost = *First;
+    std::copy(First + 1, Order_.begin() + Bottom, First);
+    Order_[static_cast<unsigned>(Bottom - 1)] = Lost;
     Row(Bottom).fill(Blank);
   }
 
