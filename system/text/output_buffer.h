@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace quarnel {
@@ -26,6 +27,10 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void Write(std::string_view Bytes);
+  // The free room at the end of the buffer, for composing bytes in place;
+  // Added(Size) then takes its first Size bytes as written.
+  std::span<char> Room() { return {Data_.get() + Used_, Capacity_ - Used_}; }
+  void Added(std::size_t Size) { Used_ += Size; }
   // Hands everything buffered to the descriptor now.
   void Flush();
   // Whether the writing has stopped for good: the reader has gone away, or

@@ -37,20 +37,31 @@ inline std::uint64_t LoadFourCells(const Cell* Cells) {
 inline constexpr std::uint64_t CharacterLanes =
     std::endian::native == std::endian::little ? 0x00FF00FF00FF00FFull : 0xFF00FF00FF00FF00ull;
 
+// The bits of a cell's character other than 32: none is set in a cell that
+// shows blank.
+inline constexpr std::uint64_t NotBlankBits = CharacterLanes & ~(CharacterLanes / 0xFF * 0x20);
+
 // Four cells all show blank when their characters have no bit but 32 set.
-inline bool FourShowBlank(const Cell* Cells) {
-  return (LoadFourCells(Cells) & (CharacterLanes & ~(CharacterLanes / 0xFF * 0x20))) == 0;
+inline bool FourShowBlank(const Cell* Cells) { return (LoadFourCells(Cells) & NotBlankBits) == 0; }
+
+// Sixteen cells all show blank: the same over four loads at once.
+inline bool SixteenShowBlank(const Cell* Cells) {
+  const std::uint64_t Any = LoadFourCells(Cells) | LoadFourCells(Cells + 4) |
+                            LoadFourCells(Cells + 8) | LoadFourCells(Cells + 12);
+  return (Any & NotBlankBits) == 0;
 }
 
 }  // namespace row_cells_detail
 
-// The same as RowContentWidthByCells, eight cells a step over the blank
-// tail that most rows of the transcript have.
+// The same as RowContentWidthByCells, sixteen and then eight cells a step
+// over the blank tail that most rows of the transcript have.
 inline std::size_t RowContentWidth(const CellRow& Row) {
   using row_cells_detail::FourShowBlank;
-  static_assert(ScreenColumns % 8 == 0);
+  using row_cells_detail::SixteenShowBlank;
+  static_assert(ScreenColumns % 16 == 0);
   std::size_t Width = Row.size();
-  while (Width > 0 && FourShowBlank(&Row[Width - 8]) && FourShowBlank(&Row[Width - 4])) Width -= 8;
+  while (Width > 0 && SixteenShowBlank(&Row[Width - 16])) Width -= 16;
+  if (Width > 0 && FourShowBlank(&Row[Width - 8]) && FourShowBlank(&Row[Width - 4])) Width -= 8;
   while (Width > 0 && ShowsBlank(Row[Width - 1])) --Width;
   return Width;
 }

@@ -11,9 +11,13 @@ namespace quarnel {
 
 namespace {
 
-void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
-  // Three bytes per glyph at most, and the line feed.
-  char Line[ScreenColumns * 3 + 1];
+// The longest line of a row Width cells wide: three bytes per glyph at
+// most, and the line feed.
+constexpr std::size_t LongestLine(std::size_t Width) { return Width * 3 + 1; }
+
+// Composes the line of the first Width cells of Row at Line, which has room
+// for the longest; its size.
+std::size_t ComposeLine(const CellRow& Row, std::size_t Width, char* Line) {
   std::size_t Size = 0;
   for (std::size_t I = 0; I < Width;) {
     // ASCII, one byte as it stands, the common case.
@@ -26,7 +30,18 @@ void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
     Size += Glyph.Size;
   }
   Line[Size++] = '\n';
-  Out.Write(std::string_view(Line, Size));
+  return Size;
+}
+
+// Straight into the buffer's free room when the longest line fits there, as
+// it nearly always does; through a line of its own otherwise.
+void WriteLine(OutputBuffer& Out, const CellRow& Row, std::size_t Width) {
+  if (Out.Room().size() >= LongestLine(Width)) {
+    Out.Added(ComposeLine(Row, Width, Out.Room().data()));
+    return;
+  }
+  char Line[LongestLine(ScreenColumns)];
+  Out.Write(std::string_view(Line, ComposeLine(Row, Width, Line)));
 }
 
 }  // namespace
