@@ -3,6 +3,8 @@
 
 // The signal watch, through which Ctrl-Break and the stop requests reach the run.
 
+#include <atomic>
+
 namespace quarnel {
 
 // Watches for Ctrl-Break and the stop requests that cut the run short, from
@@ -21,6 +23,10 @@ class BreakSignalWatch {
   static bool Take();
   // The stop request that has come, as a POSIX signal number, or 0; takes it.
   static int TakeStop();
+  // How many Ctrl-Breaks and stop requests have come so far; each counts
+  // once it can be taken, so that one load tells a look whether anything
+  // came since it last found nothing (Interrupts).
+  static const std::atomic<unsigned>& Arrivals();
   // Ends the process as the signal Signal ends it, after the program has
   // cleaned up, so that whoever started it sees how it ended.
   static void EndBy(int Signal);

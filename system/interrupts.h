@@ -4,6 +4,8 @@
 // Ctrl-Break and stop requests: the one service every step and every wait
 // asks whether the run is to be cut short.
 
+#include <atomic>
+
 namespace quarnel {
 
 // Thrown when Ctrl-Break (Signal 0) or a stop request (SIGTERM, SIGHUP,
@@ -24,11 +26,34 @@ class Interrupts {
   virtual int TakeStop() = 0;
 
   // Throws BreakRequested for a Ctrl-Break or stop request that has come,
-  // taking it; Ctrl-Break first.
+  // taking it; Ctrl-Break first. The run looks several times per record, so
+  // where the requests are counted as they come, a look at a count that has
+  // not grown since a look found nothing to take asks no further.
   void ThrowIfRequested() {
+    if (Arrivals_ == nullptr) return ThrowTaken();
+    const unsigned Count = Arrivals_->load(std::memory_order_acquire);
+    if (Count == NothingLeftAt_) return;
+    ThrowTaken();
+    // A request that comes from here on grows the count past Count.
+    NothingLeftAt_ = Count;
+  }
+
+ protected:
+  // Asks TakeBreak and TakeStop at every look.
+  Interrupts() = default;
+  // Arrivals grows by one for every request, after the request can be taken.
+  explicit Interrupts(const std::atomic<unsigned>& Arrivals) : Arrivals_(&Arrivals) {}
+
+ private:
+  // Left by a throw before both were asked, the count stays as it was, so
+  // the next look asks again: a stop behind a Ctrl-Break is thrown there.
+  void ThrowTaken() {
     if (TakeBreak()) throw BreakRequested{};
     if (const int Signal = TakeStop()) throw BreakRequested{Signal};
   }
+
+  const std::atomic<unsigned>* Arrivals_ = nullptr;
+  unsigned NothingLeftAt_ = 0;  // the count when a look last found nothing
 };
 
 }  // namespace quarnel

@@ -10,6 +10,7 @@ namespace quarnel {
 
 class RealInterrupts : public Interrupts {
  public:
+  RealInterrupts() : Interrupts(BreakSignalWatch::Arrivals()) {}
   bool TakeBreak() override { return BreakSignalWatch::Take(); }
   int TakeStop() override { return BreakSignalWatch::TakeStop(); }
 };

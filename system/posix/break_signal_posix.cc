@@ -12,6 +12,7 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -26,6 +27,10 @@ constexpr int StopSignalCount = sizeof(StopSignals) / sizeof(StopSignals[0]);
 volatile std::sig_atomic_t BreakSeen = 0;
 volatile std::sig_atomic_t StopSeen = 0;
 volatile std::sig_atomic_t StopUnderWay = 0;
+// Counted by the handlers after the flag is set; a lock-free atomic is safe
+// to change there.
+std::atomic<unsigned> Arrived{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 struct sigaction PreviousBreak {};
 struct sigaction PreviousStop[StopSignalCount] {};
 struct sigaction PreviousFileSize {};
@@ -34,11 +39,15 @@ struct sigaction PreviousAlarm {};
 // How often a blocking call is interrupted once a stop has been asked for.
 constexpr suseconds_t InterruptMicroseconds = 50000;
 
-extern "C" void NoteBreak(int) { BreakSeen = 1; }
+extern "C" void NoteBreak(int) {
+  BreakSeen = 1;
+  Arrived.fetch_add(1);
+}
 extern "C" void Interrupt(int) {}
 // setitimer is a plain system call, safe in a handler.
 extern "C" void NoteStop(int Signal) {
   StopSeen = Signal;
+  Arrived.fetch_add(1);
   if (StopUnderWay) return;
   StopUnderWay = 1;
   const int Error = errno;
@@ -96,6 +105,8 @@ int BreakSignalWatch::TakeStop() {
   if (Signal != 0) StopSeen = 0;  // clearing only what was seen loses no later signal
   return Signal;
 }
+
+const std::atomic<unsigned>& BreakSignalWatch::Arrivals() { return Arrived; }
 
 bool StopRequested() { return StopUnderWay != 0; }
 

@@ -26,6 +26,7 @@ constexpr DWORD StopGraceMilliseconds = 4500;
 
 std::atomic<bool> BreakSeen{false};
 std::atomic<int> StopSeen{0};
+std::atomic<unsigned> Arrived{0};  // counted after the flag is set, before the event
 HANDLE Wake = nullptr;
 
 BOOL WINAPI NoteControl(DWORD Event) {
@@ -33,12 +34,14 @@ BOOL WINAPI NoteControl(DWORD Event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       BreakSeen = true;
+      Arrived.fetch_add(1);
       SetEvent(Wake);
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       StopSeen = Event == CTRL_CLOSE_EVENT ? HangUp : Terminate;
+      Arrived.fetch_add(1);
       SetEvent(Wake);
       ::Sleep(StopGraceMilliseconds);
       return TRUE;
@@ -72,6 +75,8 @@ int BreakSignalWatch::TakeStop() {
   if (Wake && BreakSeen) SetEvent(Wake);
   return Signal;
 }
+
+const std::atomic<unsigned>& BreakSignalWatch::Arrivals() { return Arrived; }
 
 // Windows has no signal to end by: the exit code says it, as a POSIX shell
 // would give it (128 and the signal).

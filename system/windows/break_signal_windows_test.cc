@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "system/real_interrupts.h"
 #include "system/windows/break_event.h"
 #include "testing/windows/console_fixture.h"
 
@@ -25,6 +26,19 @@ TEST(WindowsBreakSignalTest, CtrlCIsTakenOnceAndWakesWaits) {
   EXPECT_EQ(WaitForSingleObject(BreakEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
       << "taken: a wait waits again";
   EXPECT_EQ(BreakSignalWatch::TakeStop(), 0) << "Ctrl-C is no request to stop";
+}
+
+// The run's looks see a Ctrl-C that the handler's thread noted, once.
+TEST(WindowsBreakSignalTest, CtrlCReachesTheRunsLooks) {
+  const TestConsole Console;
+  if (!Console.Usable()) GTEST_SKIP() << "no console to be had";
+  const BreakSignalWatch Watch;
+  RealInterrupts Breaks;
+  EXPECT_NO_THROW(Breaks.ThrowIfRequested());
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  ASSERT_EQ(WaitForSingleObject(BreakEvent(), 10000), WAIT_OBJECT_0);
+  EXPECT_THROW(Breaks.ThrowIfRequested(), BreakRequested);
+  EXPECT_NO_THROW(Breaks.ThrowIfRequested());
 }
 
 }  // namespace
