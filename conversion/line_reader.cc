@@ -91,8 +91,21 @@ void LineReader::ConsumeLineFeedAfterReturn() {
   }
 }
 
+bool LineReader::ReadLineInBuffer(std::string& Line) {
+  if (ReplayPending_ || SoftEnd_ || Position_ == Filled_) return false;
+  const std::size_t End = NextSpecial();
+  const char Byte = Buffer_[End];  // the NUL after the filled bytes if End is Filled_
+  const bool EndsLine = Byte == Return || (Byte == LineFeed && LineFeedEnds_);
+  if (!EndsLine || End - Position_ > MaximumLineLength) return false;
+  Line.assign(Buffer_.data() + Position_, End - Position_);
+  Position_ = End + 1;
+  if (Byte == Return) ConsumeLineFeedAfterReturn();
+  return true;
+}
+
 void LineReader::ReadLine(std::string& Line) {
   if (MarkPending_) SkipByteOrderMark();
+  if (ReadLineInBuffer(Line)) return;
   Line.assign(Replay_);
   Replay_.clear();
   ReplayPending_ = false;

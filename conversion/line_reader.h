@@ -51,6 +51,11 @@ class LineReader {
   // The position of the next byte in the buffer that is more than a
   // character of the line (CR, LF, NUL, Ctrl-Z), or Filled_ when none is.
   std::size_t NextSpecial() const;
+  // The common case of ReadLine: the line and the CR (or, read with today's
+  // line ends, LF) that ends it lie in the buffer with nothing between that
+  // needs more than storing, and it fits the limit. Reads it in one piece,
+  // or reads nothing and gives false, for ReadLine to read it run by run.
+  bool ReadLineInBuffer(std::string& Line);
   // Consumes the byte order mark the file begins with; bytes that began like
   // one but were none are kept in Replay_ for the first line (ReplayPending_,
   // also when they were NULs, which are dropped but still make a line).

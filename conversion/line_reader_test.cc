@@ -141,16 +141,26 @@ TEST(LineReader, AgreesWithTheLiteralReadingOnRandomFiles) {
 
 TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
   const std::string Longest(MaximumLineLength, 'x');
-  EXPECT_EQ(ReadAll(Longest + "\r\nend", 4096, 1024), (std::vector<std::string>{Longest, "end"}));
-  // NULs and the dropped LF do not count towards the limit.
-  EXPECT_EQ(ReadAll(Longest + "\0\r\n"s, 4096, 1024), std::vector<std::string>{Longest});
+  // Lines read run by run, and lines that lie whole in the buffer.
+  for (const std::size_t BufferSize : {1024u, 64u * 1024u}) {
+    EXPECT_EQ(ReadAll(Longest + "\r\nend", 4096, BufferSize),
+              (std::vector<std::string>{Longest, "end"}));
+    EXPECT_EQ(ReadAll("a\r\n" + Longest + "\n", 1u << 20, BufferSize, true),
+              (std::vector<std::string>{"a", Longest}));
+    // NULs and the dropped LF do not count towards the limit.
+    EXPECT_EQ(ReadAll(Longest + "\0\r\n"s, 4096, BufferSize), std::vector<std::string>{Longest});
 
-  const std::string TooLong = Longest + "y\r\n";
-  FakeInputFile File(TooLong, 4096);
-  LineReader Reader(File, 1024);
-  std::string Line;
-  EXPECT_EQ(FailureOf([&] { Reader.ReadLine(Line); }), FailureCode::IllegalFunctionCall)
-      << "a line of 32,767 characters";
+    for (const char* End : {"\r\n", "\n"}) {
+      const std::string TooLong = "a\r\n" + Longest + "y" + End;
+      FakeInputFile File(TooLong, 1u << 20);
+      LineReader Reader(File, BufferSize);
+      Reader.ReadTodaysLineEnds();
+      std::string Line;
+      Reader.ReadLine(Line);
+      EXPECT_EQ(FailureOf([&] { Reader.ReadLine(Line); }), FailureCode::IllegalFunctionCall)
+          << "a line of 32,767 characters, buffer " << BufferSize;
+    }
+  }
 }
 
 // The stop check runs before every read, so a line that never ends (NULs
