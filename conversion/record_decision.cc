@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "conversion/upper_case_letters.h"
+
 namespace quarnel {
 namespace {
 
@@ -19,12 +21,41 @@ bool EqualsIgnoringLetterCase(std::string_view Name, std::string_view Upper) {
                     [](char A, char B) { return UpperCaseAsciiLetter(A) == B; });
 }
 
+// The lengths of the reserved names, a bit for each.
+constexpr unsigned ReservedLengths = [] {
+  unsigned Lengths = 0;
+  for (const std::string_view Name : ReservedNames) Lengths |= 1u << Name.size();
+  return Lengths;
+}();
+
+// The bytes a reserved name begins with, in either letter case.
+constexpr std::array<bool, 256> ReservedFirstBytes = [] {
+  std::array<bool, 256> Firsts{};
+  for (const std::string_view Name : ReservedNames) {
+    const auto First = static_cast<unsigned char>(Name.front());
+    Firsts[First] = true;
+    if (First >= 'A' && First <= 'Z') Firsts[First - 'A' + 'a'] = true;
+  }
+  return Firsts;
+}();
+
+// Whether Name has the length and the first byte of a reserved name: most
+// names of a list have not.
+bool MayBeReservedName(std::string_view Name) {
+  return Name.size() < 32 && (ReservedLengths >> Name.size() & 1) != 0 &&
+         ReservedFirstBytes[static_cast<unsigned char>(Name.front())];
+}
+
 }  // namespace
 
-bool IsReservedName(std::string_view Name) {
+bool IsReservedNameBySearch(std::string_view Name) {
   return std::any_of(ReservedNames.begin(), ReservedNames.end(), [Name](std::string_view Reserved) {
     return EqualsIgnoringLetterCase(Name, Reserved);
   });
+}
+
+bool IsReservedName(std::string_view Name) {
+  return MayBeReservedName(Name) && IsReservedNameBySearch(Name);
 }
 
 RecordDecision DecideRecord(std::string_view Line) {
@@ -38,7 +69,7 @@ RecordDecision DecideRecord(std::string_view Line) {
 
 void UpperCaseName(std::string_view Name, std::string& Into) {
   Into.resize(Name.size());
-  std::transform(Name.begin(), Name.end(), Into.begin(), UpperCaseAsciiLetter);
+  UpperCaseLetters(Name.data(), Name.size(), Into.data());
 }
 
 }  // namespace quarnel
