@@ -99,7 +99,12 @@ bool LineReader::ReadLineInBuffer(std::string& Line) {
   if (!EndsLine || End - Position_ > MaximumLineLength) return false;
   Line.assign(Buffer_.data() + Position_, End - Position_);
   Position_ = End + 1;
-  if (Byte == Return) ConsumeLineFeedAfterReturn();
+  if (Byte != Return) return true;
+  // The byte after the buffer's last is the NUL put there.
+  if (Buffer_[Position_] == LineFeed)
+    ++Position_;
+  else
+    ConsumeLineFeedAfterReturn();
   return true;
 }
 

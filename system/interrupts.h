@@ -47,10 +47,8 @@ class Interrupts {
  private:
   // Left by a throw before both were asked, the count stays as it was, so
   // the next look asks again: a stop behind a Ctrl-Break is thrown there.
-  void ThrowTaken() {
-    if (TakeBreak()) throw BreakRequested{};
-    if (const int Signal = TakeStop()) throw BreakRequested{Signal};
-  }
+  // Out of line: the look that finds nothing is the one the run makes.
+  void ThrowTaken();
 
   const std::atomic<unsigned>* Arrivals_ = nullptr;
   unsigned NothingLeftAt_ = 0;  // the count when a look last found nothing
