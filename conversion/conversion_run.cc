@@ -109,7 +109,7 @@ Continuation ConversionRun::RecordLoopPass() {
   Steps_.Enter(Location::LoopHead);
   LineReader& DescriptIon = Files_.DescriptIon();
   if (DescriptIon.AtEnd()) return Continuation::WindUp;
-  DescriptIon.ReadLine(InputLine);
+  InputLine = DescriptIon.ReadLine();
   if (LongNames_) return LongNamePass();
   const RecordDecision Record = DecideRecord(InputLine);
   switch (Record.What) {
@@ -117,7 +117,7 @@ Continuation ConversionRun::RecordLoopPass() {
     case RecordDecision::Kind::Invalid: return ReportInvalidLine();
     case RecordDecision::Kind::FileName: break;
   }
-  UpperCaseName(std::string_view(InputLine).substr(0, Record.NameLength), FileName);
+  UpperCaseName(InputLine.substr(0, Record.NameLength), FileName);
   Steps_.CheckBreak();
   // A missing file takes the failure route that its code 53 would, without
   // the cost of throwing it for every such line.

@@ -69,7 +69,8 @@ class ConversionRun {
   FailureHandler Handler_;
   std::optional<ListingWriter> Listing_;
   std::optional<ErrorList> Errors_;
-  std::string InputLine;
+  // The line of the pass, as the list's reader holds it until its next line.
+  std::string_view InputLine;
   std::string FileName;
   std::uint64_t RecordsSkipped = 0;
   // The long-name mode: the command-line tail asked for it.

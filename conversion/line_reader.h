@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,9 +29,12 @@ class LineReader {
   // True when no byte is left before the physical end or the first Ctrl-Z.
   // Looks without consuming.
   bool AtEnd();
-  // Reads the next line into Line, without its line end. Raises failure 5 for
-  // a line longer than MaximumLineLength.
-  void ReadLine(std::string& Line);
+  // Reads the next line, without its line end, and gives a view of it that
+  // holds until the next call of AtEnd or ReadLine. Raises failure 5 for a
+  // line longer than MaximumLineLength.
+  std::string_view ReadLine();
+  // The same, the line copied into Line.
+  void ReadLine(std::string& Line) { Line.assign(ReadLine()); }
   // Called before every read of the file, which may wait: there the run
   // looks for a stop request, however long a line or a run of skipped bytes
   // is (it ends the reading by throwing), and shows what it has printed.
@@ -53,9 +57,11 @@ class LineReader {
   std::size_t NextSpecial() const;
   // The common case of ReadLine: the line and the CR (or, read with today's
   // line ends, LF) that ends it lie in the buffer with nothing between that
-  // needs more than storing, and it fits the limit. Reads it in one piece,
-  // or reads nothing and gives false, for ReadLine to read it run by run.
-  bool ReadLineInBuffer(std::string& Line);
+  // needs more than storing, and it fits the limit. Gives it as it lies in
+  // the buffer, or reads nothing and gives false.
+  bool LineInBuffer(std::string_view& Line);
+  // The rest of ReadLine: the line read run by run into Line.
+  void ReadLineByRuns(std::string& Line);
   // Consumes the byte order mark the file begins with; bytes that began like
   // one but were none are kept in Replay_ for the first line (ReplayPending_,
   // also when they were NULs, which are dropped but still make a line).
@@ -72,6 +78,7 @@ class LineReader {
   bool MarkPending_ = false;  // the byte order mark is still to be looked for
   std::string Replay_;        // the first line's first bytes, taken for a mark
   bool ReplayPending_ = false;
+  std::string Line_;  // the line read, where it is not the buffer's
 };
 
 }  // namespace quarnel
