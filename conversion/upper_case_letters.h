@@ -34,7 +34,8 @@ inline std::uint64_t UpperCaseLettersOfWord(std::uint64_t Word) {
 }
 
 // The same as UpperCaseLettersByBytes, a word of eight bytes at a time; the
-// last word overlaps the one before it, whose bytes it writes again alike.
+// last word overlaps the one before it, whose bytes it writes again alike
+// (From and Into are the same bytes or apart).
 inline void UpperCaseLetters(const char* From, std::size_t Length, char* Into) {
   constexpr std::size_t Step = sizeof(std::uint64_t);
   if (Length < Step) return UpperCaseLettersByBytes(From, Length, Into);
@@ -44,7 +45,9 @@ inline void UpperCaseLetters(const char* From, std::size_t Length, char* Into) {
     Word = UpperCaseLettersOfWord(Word);
     std::memcpy(Into + At, &Word, Step);
   };
-  for (std::size_t At = 0; At + Step < Length; At += Step) Convert(At);
+  // Most names are of eight to sixteen bytes: the first word and the last.
+  Convert(0);
+  for (std::size_t At = Step; At + Step < Length; At += Step) Convert(At);
   Convert(Length - Step);
 }
 
