@@ -77,14 +77,27 @@ TEST(RecordDecision, UpperCasesAWordAtATimeAsAByteAtATime) {
 // The look at the length and the first byte in front of the comparisons
 // turns no name away that a comparison would find, nor lets one through.
 TEST(RecordDecision, FindsReservedNamesAsTheSearchDoes) {
-  std::vector<std::string> Names = {"",          "F",          "files.bbs",  "FILES.BBS ",
-                                    "fILES.bbs", "Index.htm",  "INDEX.HTML", "index.htmx",
-                                    "descript.ion", "DESCRIPT.IO", "Filesbbs.Err", "xILES.BBS",
-                                    "FILES.FIX", "files.fi\xd8", "\xc6ILES.BBS", "readme.txt"};
+  const std::vector<std::string> Seeds = {"",
+                                          "F",
+                                          "files.bbs",
+                                          "FILES.BBS ",
+                                          "fILES.bbs",
+                                          "Index.htm",
+                                          "INDEX.HTML",
+                                          "index.htmx",
+                                          "descript.ion",
+                                          "DESCRIPT.IO",
+                                          "Filesbbs.Err",
+                                          "xILES.BBS",
+                                          "FILES.FIX",
+                                          "files.fi\xd8",
+                                          "\xc6ILES.BBS",
+                                          "readme.txt"};
+  std::vector<std::string> Names = Seeds;
   std::minstd_rand Random(7);
-  for (int Round = 0; Round < 2000; ++Round) {
-    std::string Name = Names[Random() % 16];
-    if (!Name.empty() && Random() % 2) Name[Random() % Name.size()] ^= 0x20;
+  for (int Round = 0; Round < 2000; ++Round) {  // a letter's case, or a byte's bit 5, flipped
+    std::string Name = Seeds[Random() % Seeds.size()];
+    if (!Name.empty()) Name[Random() % Name.size()] ^= 0x20;
     Names.push_back(Name);
   }
   for (const std::string& Name : Names)
