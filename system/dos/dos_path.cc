@@ -187,23 +187,21 @@ void DosFullPath::RemoveLastPart() {
 }
 
 bool UpperCaseComponent(std::string_view Name, char* Out) {
-  if (Name.empty() || Name.size() > MaxBase + 1 + MaxExtension) return false;
-  const std::size_t NoDot = Name.size();
-  std::size_t DotAt = NoDot;
-  unsigned Dots = 0;
-  bool AllHeld = true;
-  for (std::size_t Index = 0; Index < Name.size(); ++Index) {
+  const std::size_t Size = Name.size();
+  if (Size == 0 || Size > MaxBase + 1 + MaxExtension) return false;
+  std::size_t DotAt = Size;  // none yet
+  for (std::size_t Index = 0; Index < Size; ++Index) {
     const char Upper = PartBytes[static_cast<unsigned char>(Name[Index])];
     Out[Index] = Upper;
-    AllHeld &= Upper != NotInPart;
-    if (Upper == '.') {
-      DotAt = Dots == 0 ? Index : DotAt;
-      ++Dots;
-    }
+    // Letters and digits, nearly every byte of a name, come after the dot
+    // and NotInPart, so one test passes them.
+    if (static_cast<unsigned char>(Upper) > '.') continue;
+    if (Upper == NotInPart || (Upper == '.' && DotAt != Size)) return false;
+    if (Upper == '.') DotAt = Index;
   }
-  const std::size_t ExtensionLength = DotAt == NoDot ? 0 : Name.size() - DotAt - 1;
-  return AllHeld && Dots <= 1 && DotAt != 0 && DotAt <= MaxBase &&
-         ExtensionLength <= MaxExtension && (DotAt == NoDot || ExtensionLength != 0);
+  if (DotAt == Size) return Size <= MaxBase;
+  const std::size_t ExtensionLength = Size - DotAt - 1;
+  return DotAt != 0 && DotAt <= MaxBase && ExtensionLength != 0 && ExtensionLength <= MaxExtension;
 }
 
 }  // namespace quarnel

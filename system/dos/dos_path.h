@@ -95,8 +95,9 @@ class DosFullPath {
 // Whether Name, with a to z upper-cased, is a part that the name form
 // produces: one to eight characters, optionally a dot and one to three more,
 // none of them a dot elsewhere, a separator, a wildcard or a byte the form
-// refuses. Only such names can be opened by the program. For a name of 1 to
-// 12 bytes Out gets them upper-cased, whatever the answer.
+// refuses. Only such names can be opened by the program. For such a name
+// Out gets its bytes upper-cased; for any other, up to 12 bytes of Out may
+// have been written.
 bool UpperCaseComponent(std::string_view Name, char* Out);
 
 }  // namespace quarnel
