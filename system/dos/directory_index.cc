@@ -5,15 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "system/dos/ascii_case_words.h"
 #include "system/dos/dos_path.h"
 #include "system/failure.h"
 
 namespace quarnel {
 namespace {
-
-bool IsUpperCase(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
-
-char LowerCase(char Byte) { return IsUpperCase(Byte) ? static_cast<char>(Byte - 'A' + 'a') : Byte; }
 
 // Whether Left comes first in byte order, which wins a part for it.
 bool NameBefore(const std::array<char, 13>& Left, const std::array<char, 13>& Right) {
@@ -21,6 +18,12 @@ bool NameBefore(const std::array<char, 13>& Left, const std::array<char, 13>& Ri
 }
 
 constexpr std::size_t FewestSlots = 16;
+
+// The part a key holds, without its padding (a part holds no NUL).
+std::string_view PartOf(const PartKey& Key) {
+  return {Key.data(),
+          static_cast<std::size_t>(std::find(Key.begin(), Key.end(), '\0') - Key.begin())};
+}
 
 }  // namespace
 
@@ -32,6 +35,7 @@ DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing, std::size_t 
 }
 
 void DirectoryIndex::Builder::Take(const ListedName& Listed) {
+  if (!MayNeedEntry(Listed.Name, Listed.Type)) return;
   if (std::optional<Entry> Made = MakeEntry(Listed.Name, Listed.Type)) Kept_.push_back(*Made);
 }
 
@@ -42,11 +46,13 @@ DirectoryIndex DirectoryIndex::Builder::Finish(std::size_t ProbeBound) {
   return Index;
 }
 
+bool DirectoryIndex::MayNeedEntry(std::string_view HostName, unsigned char Type) {
+  // Its part in lower case opens a lower-case regular file, whatever the part.
+  return Type != HostRegularFile || HasUpperCase(HostName);
+}
+
 std::optional<DirectoryIndex::Entry> DirectoryIndex::MakeEntry(std::string_view HostName,
                                                                unsigned char Type) {
-  // Its part in lower case opens a lower-case regular file, whatever the part.
-  if (Type == HostRegularFile && std::none_of(HostName.begin(), HostName.end(), IsUpperCase))
-    return std::nullopt;
   Entry Made{};
   if (HostName.size() > Made.Key.size() || !UpperCaseComponent(HostName, Made.Key.data()))
     return std::nullopt;
@@ -62,7 +68,7 @@ bool DirectoryIndex::KeyBefore(const PartKey& Left, const PartKey& Right) const 
 
 bool DirectoryIndex::KeyEqual(const PartKey& Left, const PartKey& Right) const {
   ++Comparisons_;
-  return Left == Right;
+  return PartKeyEqual(Left, Right);
 }
 
 void DirectoryIndex::Place(std::vector<Entry> Listed) {
@@ -90,11 +96,14 @@ void DirectoryIndex::PlaceSorted(std::vector<Entry> Listed) {
   Listed.erase(std::remove_if(Listed.begin(), Listed.end(),
                               [](const Entry& Each) { return Each.Name[0] == '\0'; }),
                Listed.end());
-  Listed.erase(
-      std::unique(Listed.begin(), Listed.end(),
-                  [](const Entry& Left, const Entry& Right) { return Left.Key == Right.Key; }),
-      Listed.end());
+  Listed.erase(std::unique(Listed.begin(), Listed.end(),
+                           [](const Entry& Left, const Entry& Right) {
+                             return PartKeyEqual(Left.Key, Right.Key);
+                           }),
+               Listed.end());
   Entries_ = std::move(Listed);
+  Shapes_ = {};
+  for (const Entry& Each : Entries_) Shapes_.Add(PartOf(Each.Key));
 }
 
 void DirectoryIndex::ClearSlots(std::size_t Count) {
@@ -159,18 +168,26 @@ std::vector<DirectoryIndex::Entry>::const_iterator DirectoryIndex::LowerBound(
 
 const DirectoryIndex::Entry* DirectoryIndex::FindSorted(const PartKey& Key) const {
   const auto At = LowerBound(Key);
-  return At == Entries_.end() || At->Key != Key ? nullptr : &*At;
+  return At == Entries_.end() || !PartKeyEqual(At->Key, Key) ? nullptr : &*At;
 }
 
-HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
+const DirectoryIndex::Entry* DirectoryIndex::Search(const PartKey& Key) const {
+  if (Entries_.empty()) return nullptr;
+  return Hashed() ? FindHashed(Key) : FindSorted(Key);
+}
+
+PartKey DirectoryIndex::KeyOf(std::string_view DosPart) {
   PartKey Key{};
-  HostEntry Host;
   if (DosPart.empty() || DosPart.size() > Key.size()) Raise(FailureCode::BadFileName);
   std::copy(DosPart.begin(), DosPart.end(), Key.begin());
-  const Entry* Found = nullptr;
-  if (!Entries_.empty()) Found = Slots_.empty() ? FindSorted(Key) : FindHashed(Key);
+  return Key;
+}
+
+HostEntry DirectoryIndex::HostEntryOf(const PartKey& Key, const Entry* Found) {
+  HostEntry Host;
   if (Found == nullptr) {
-    std::transform(DosPart.begin(), DosPart.end(), Host.Name.begin(), LowerCase);
+    // The padding stays NUL in lower case, which ends the name.
+    LowerCaseWords(Key.data(), Key.size(), Host.Name.data());
     Host.Type = HostRegularFile;
     Host.Listed = false;
     return Host;
@@ -180,12 +197,25 @@ HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
   return Host;
 }
 
+HostEntry DirectoryIndex::Find(std::string_view DosPart) const {
+  const PartKey Key = KeyOf(DosPart);
+  const bool MayHold = Hashed() || Shapes_.MayHold(DosPart);
+  return HostEntryOf(Key, MayHold ? Search(Key) : nullptr);
+}
+
+HostEntry DirectoryIndex::FindBySearch(std::string_view DosPart) const {
+  const PartKey Key = KeyOf(DosPart);
+  return HostEntryOf(Key, Search(Key));
+}
+
 void DirectoryIndex::Add(std::string_view HostName, unsigned char Type) {
+  if (!MayNeedEntry(HostName, Type)) return;
   std::optional<Entry> Made = MakeEntry(HostName, Type);
   if (!Made) return;
   if (Slots_.empty()) {
+    Shapes_.Add(PartOf(Made->Key));
     const auto At = Entries_.begin() + (LowerBound(Made->Key) - Entries_.cbegin());
-    if (At == Entries_.end() || At->Key != Made->Key) {
+    if (At == Entries_.end() || !PartKeyEqual(At->Key, Made->Key)) {
       Entries_.insert(At, *Made);
     } else if (NameBefore(Made->Name, At->Name)) {
       *At = *Made;

@@ -13,6 +13,7 @@
 
 #include "system/dos/part_hash.h"
 #include "system/dos/part_key_order.h"
+#include "system/dos/part_shape_filter.h"
 
 namespace quarnel {
 
@@ -26,8 +27,10 @@ inline constexpr unsigned char HostRegularFile = 8;
 
 // The host directory entry that a DOS name part stands for.
 struct HostEntry {
-  std::array<char, 13> Name{};  // NUL-terminated, ready for openat.
-  unsigned char Type = 0;       // As listed, in the host's codes.
+  // NUL-terminated, ready for openat; always a name of its directory's own
+  // (not empty, no '/', neither "." nor "..").
+  std::array<char, 13> Name{};
+  unsigned char Type = 0;  // As listed, in the host's codes.
   // False when the part has no entry of its own in the index: Name is then
   // the part in lower case and Type HostRegularFile, for the regular file of
   // that name if the host has one; only opening it tells whether it does.
@@ -61,7 +64,9 @@ struct ListedName {
 // the probes long; should one still run past the bound, the index takes its
 // sorted form instead, a vector sorted by DOS part and searched by halving,
 // so building never costs more than O(n log n) comparisons and a search
-// O(log n).
+// O(log n). In the sorted form a filter of the parts' shapes
+// (PartShapeFilter) turns away most parts that it does not hold before the
+// search.
 class DirectoryIndex {
   struct Entry;
 
@@ -97,6 +102,9 @@ class DirectoryIndex {
   // listed one, or else the part in lower case. Raises 64 for a part that
   // the name form never gives (empty, or longer than 12 bytes).
   HostEntry Find(std::string_view DosPart) const;
+  // The same without the filter in front of the sorted search: the
+  // reference that Find is tested against.
+  HostEntry FindBySearch(std::string_view DosPart) const;
 
   // Records a host entry made after the listing was read, such as a file the
   // program created; it takes part in the choice of winners like a listed one.
@@ -119,8 +127,17 @@ class DirectoryIndex {
     unsigned char Type;
   };
 
-  // The entry for a host name, unless it stands for no part or needs no entry.
+  // Whether a host name may need an entry: all but a regular file without
+  // an upper-case letter, which its part in lower case opens.
+  static bool MayNeedEntry(std::string_view HostName, unsigned char Type);
+  // The entry for a host name that may need one, unless it stands for no part.
   static std::optional<Entry> MakeEntry(std::string_view HostName, unsigned char Type);
+  // The key of a part; raises 64 for one that the name form never gives.
+  static PartKey KeyOf(std::string_view DosPart);
+  // The host entry for the part of Key, listed as Found or else unlisted.
+  static HostEntry HostEntryOf(const PartKey& Key, const Entry* Found);
+  // The entry of Key in either form, or nullptr.
+  const Entry* Search(const PartKey& Key) const;
   // Keeps the winner of each part of a listing's entries: hashed, or sorted
   // when they are few or a probe runs past the bound.
   void Place(std::vector<Entry> Listed);
@@ -156,6 +173,9 @@ class DirectoryIndex {
   // The hashed form's table: 0 for an empty slot, else the entry's place in
   // Entries_ plus one. Empty in the sorted form.
   std::vector<std::uint32_t> Slots_;
+  // The shapes of the sorted form's parts (of every part it held since it
+  // was sorted: a part gone leaves its bit, which costs only a search).
+  PartShapeFilter Shapes_;
   std::size_t ProbeBound_;
   bool MayHash_;  // false once a probe ran past the bound
   PartHashKey Key_ = RunHashKey();

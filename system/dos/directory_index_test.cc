@@ -196,6 +196,56 @@ TEST(DirectoryIndexTest, TheHashedFormFindsWhatTheSortedFormFinds) {
   }
 }
 
+// The shape filter in front of the sorted search turns away no part that
+// the search finds: on small listings of random names (all types, any
+// case, shapes shared), Find gives what FindBySearch gives for every listed
+// part, its variants and random parts, before and after entries are added.
+TEST(DirectoryIndexTest, TheShapeFilterTurnsAwayNoPartTheSearchFinds) {
+  std::mt19937 Random(23);
+  const std::string Bytes = "abcxyzABCXYZ019_-~\x80\xe9";
+  const auto RandomName = [&] {
+    std::string Name(1 + Random() % 8, ' ');
+    for (char& Byte : Name) Byte = Bytes[Random() % Bytes.size()];
+    if (Random() % 2 == 0) Name += "." + std::string(1 + Random() % 3, Bytes[Random() % 6]);
+    return Name;
+  };
+  const auto DosPartOf = [](std::string Name) {
+    for (char& Byte : Name)
+      Byte = static_cast<char>(std::toupper(static_cast<unsigned char>(Byte)));
+    return Name;
+  };
+  const unsigned char Types[] = {HostRegularFile, DirectoryType, LinkType, UnknownType};
+  for (int Round = 0; Round < 200; ++Round) {
+    std::vector<std::string> Names;
+    for (std::size_t Count = Random() % 60; Count > 0; --Count) Names.push_back(RandomName());
+    std::set<std::string_view> Spelt;
+    std::vector<ListedName> Listing;
+    for (const std::string& Name : Names)
+      if (Spelt.insert(Name).second) Listing.push_back({Name, Types[Random() % 4]});
+    DirectoryIndex Index(Listing);
+    ASSERT_FALSE(Index.Hashed());
+    for (int Added = 0; Added < 2; ++Added) {
+      std::vector<std::string> Parts;
+      Parts.reserve(Names.size() + 100);
+      for (const std::string& Name : Names) Parts.push_back(DosPartOf(Name));
+      for (int Count = 0; Count < 100; ++Count) Parts.push_back(DosPartOf(RandomName()));
+      for (const std::string& Part : Parts) {
+        char Upper[12];
+        if (!UpperCaseComponent(Part, Upper)) continue;
+        const HostEntry Filtered = Index.Find(Part);
+        const HostEntry Searched = Index.FindBySearch(Part);
+        ASSERT_EQ(Filtered.Name, Searched.Name) << Part;
+        ASSERT_EQ(Filtered.Type, Searched.Type) << Part;
+        ASSERT_EQ(Filtered.Listed, Searched.Listed) << Part;
+      }
+      for (int Count = 0; Count < 5; ++Count) {
+        Names.push_back(RandomName());
+        Index.Add(Names.back(), Types[Random() % 4]);
+      }
+    }
+  }
+}
+
 // The word-at-a-time key order against std::memcmp, on keys that differ
 // at every byte, by one bit or by the sign bit, and on random ones.
 TEST(DirectoryIndexTest, PartKeyBeforeIsByteOrder) {
@@ -214,10 +264,12 @@ TEST(DirectoryIndexTest, PartKeyBeforeIsByteOrder) {
     Keys.push_back(Key);
   }
   for (const PartKey& Left : Keys)
-    for (const PartKey& Right : Keys)
+    for (const PartKey& Right : Keys) {
       ASSERT_EQ(PartKeyBefore(Left, Right), PartKeyBeforeByBytes(Left, Right))
           << std::string(Left.data(), Left.size()) << " / "
           << std::string(Right.data(), Right.size());
+      ASSERT_EQ(PartKeyEqual(Left, Right), Left == Right);
+    }
 }
 
 // The work of building and searching, counted in comparisons: the same for

@@ -40,6 +40,12 @@ inline bool PartKeyBefore(const PartKey& Left, const PartKey& Right) {
          LoadInByteOrder<std::uint32_t>(Right.data() + 8);
 }
 
+// Whether the keys are equal: a comparison of a known size, which the
+// compiler makes of word loads rather than a call.
+inline bool PartKeyEqual(const PartKey& Left, const PartKey& Right) {
+  return std::memcmp(Left.data(), Right.data(), Left.size()) == 0;
+}
+
 // The reference that PartKeyBefore is tested against.
 inline bool PartKeyBeforeByBytes(const PartKey& Left, const PartKey& Right) {
   return std::memcmp(Left.data(), Right.data(), Left.size()) < 0;
