@@ -100,14 +100,19 @@ BeneathOpener::BeneathOpener(int Root, Method Wanted) : Root_(Root), InUse_(Want
 }
 
 int BeneathOpener::Open(const char* Path, int Flags, mode_t Mode) const {
+  return IsOwnName(Path) ? OpenOwnName(Path, Flags, Mode) : OpenResolved(Path, Flags, Mode);
+}
+
+int BeneathOpener::OpenOwnName(const char* Name, int Flags, mode_t Mode) const {
   // A name of the root itself that is no link cannot lead elsewhere: one
   // openat without following does, the common case and the cheapest call.
-  if (IsOwnName(Path)) {
-    const int Fd = OpenRetrying(Root_, Path, Flags | O_NOFOLLOW, Mode);
-    const bool MaybeLink =
-        Fd < 0 && (errno == ELOOP || (errno == ENOTDIR && (Flags & O_DIRECTORY)));
-    if (!MaybeLink || (Flags & O_NOFOLLOW) != 0) return Fd;
-  }
+  const int Fd = OpenRetrying(Root_, Name, Flags | O_NOFOLLOW, Mode);
+  const bool MaybeLink = Fd < 0 && (errno == ELOOP || (errno == ENOTDIR && (Flags & O_DIRECTORY)));
+  if (!MaybeLink || (Flags & O_NOFOLLOW) != 0) return Fd;
+  return OpenResolved(Name, Flags, Mode);
+}
+
+int BeneathOpener::OpenResolved(const char* Path, int Flags, mode_t Mode) const {
   return InUse_ == Method::Kernel ? OpenByKernel(Path, Flags, Mode) : OpenByWalk(Path, Flags, Mode);
 }
 

@@ -35,11 +35,17 @@ class BeneathOpener {
   // descriptor, or -1 with errno: EXDEV for a path or link that leads
   // outside or is absolute, ELOOP for a magic link or too many links.
   int Open(const char* Path, int Flags, mode_t Mode = 0) const;
+  // Open for a path known to be one name of an entry of the directory
+  // itself: not empty, no '/', neither "." nor "..". It spares the check of
+  // the path that Open makes first.
+  int OpenOwnName(const char* Name, int Flags, mode_t Mode = 0) const;
 
   // The method in use: Walk where the kernel has no openat2.
   Method InUse() const { return InUse_; }
 
  private:
+  // Open for a path that the one openat of an own name cannot settle.
+  int OpenResolved(const char* Path, int Flags, mode_t Mode) const;
   int OpenByKernel(const char* Path, int Flags, mode_t Mode) const;
   int OpenByWalk(const char* Path, int Flags, mode_t Mode) const;
 

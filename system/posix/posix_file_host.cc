@@ -119,9 +119,11 @@ HostHandle PosixFileHost::OpenForReading(const HostDirectory& Directory, const H
                                          DosFileState& State) {
   // A link is followed only where the listing showed one.
   const int NoLink = Entry.Type == HostRegularFile ? O_NOFOLLOW : 0;
-  std::string Storage;
-  const int Fd = Opener_.Open(HostPathOf(PrefixOf(Directory), Entry, Storage),
-                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | NoLink);
+  const int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | NoLink;
+  const std::string& Prefix = PrefixOf(Directory);
+  // In the root an entry's name is the path, and one of the root's own.
+  const int Fd = Prefix.empty() ? Opener_.OpenOwnName(Entry.Name.data(), Flags)
+                                : Opener_.Open((Prefix + Entry.Name.data()).c_str(), Flags);
   // Every directory on the way was listed, so a part that is no directory
   // comes from a link's text: such a link leads nowhere, like a dangling one.
   if (Fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return NoHandle;
