@@ -19,11 +19,13 @@ class OpenFiles {
  public:
   void AddOutput(std::string_view DosPath) { Outputs_.emplace_back(DosPath); }
   void RemoveOutput(std::string_view DosPath) { EraseOne(Outputs_, DosPath); }
-  // Asked on every probe. Paths are compared from the end, where those of
-  // one directory differ, so that a mismatch is seen at once.
+  // Asked on every probe. Paths of other lengths differ at once; those of
+  // one length are compared from the end, where paths of one directory
+  // differ, so that a mismatch is seen at once.
   bool IsOpenForWriting(std::string_view DosPath) const {
     return std::any_of(Outputs_.begin(), Outputs_.end(), [&](const std::string& Open) {
-      return std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin(), DosPath.rend());
+      return Open.size() == DosPath.size() &&
+             std::equal(Open.rbegin(), Open.rend(), DosPath.rbegin());
     });
   }
 
