@@ -93,7 +93,10 @@ void RefuseDeviceForWriting(DosDevice Device) {
 }
 
 DosFullPath::DosFullPath(std::string_view Name) {
-  if (TakeFormedPart(Name)) return;
+  if (!TakeFormedPart(Name)) TakeAnyName(Name);
+}
+
+void DosFullPath::TakeAnyName(std::string_view Name) {
   if (Name.size() >= 2 && Name[1] == ':') {
     if (UpperCase(Name[0]) != 'C') Raise(FailureCode::DeviceUnavailable);
     Name.remove_prefix(2);

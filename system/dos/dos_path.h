@@ -74,6 +74,8 @@ class DosFullPath {
   // ("readme.txt"), taken in one pass; false, with nothing decided, for any
   // other name.
   bool TakeFormedPart(std::string_view Name);
+  // Any other name, by the whole name form.
+  void TakeAnyName(std::string_view Name);
   // Appends "\" and the name form of one part (not "." or ".."); Classes
   // has a bit for the class of each of its bytes.
   void AppendPart(std::string_view Part, unsigned Classes, bool IsLast);
