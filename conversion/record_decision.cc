@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "conversion/upper_case_letters.h"
+#include "system/dos/ascii_case_words.h"
 
 namespace quarnel {
 namespace {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/upper_case_letters.h"
-
 namespace quarnel {
 namespace {
 
@@ -54,24 +52,6 @@ TEST(RecordDecision, UpperCasesOnlyAsciiLetters) {
   EXPECT_EQ(Name, "AB\x84Z.T~1");
   UpperCaseName("longer name.txt", Name);
   EXPECT_EQ(Name, "LONGER NAME.TXT");
-}
-
-// Every byte value at every place of a word, and names of every length up
-// to three words, alike in both forms.
-TEST(RecordDecision, UpperCasesAWordAtATimeAsAByteAtATime) {
-  std::string Bytes(256, ' ');
-  for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte) Bytes[Byte] = static_cast<char>(Byte);
-  std::minstd_rand Random(19);
-  for (std::size_t Round = 0; Round < 2000; ++Round) {
-    std::string Name(Round < Bytes.size() ? 9 + Round % 8 : Random() % 25, ' ');
-    for (char& Byte : Name) Byte = Bytes[Random() % Bytes.size()];
-    if (Round < Bytes.size()) Name[Round % 8] = Bytes[Round];
-    std::string Expected(Name.size(), '?');
-    std::string Words(Name.size(), '?');
-    UpperCaseLettersByBytes(Name.data(), Name.size(), Expected.data());
-    UpperCaseLetters(Name.data(), Name.size(), Words.data());
-    ASSERT_EQ(Words, Expected) << testing::PrintToString(Name);
-  }
 }
 
 // The look at the length and the first byte in front of the comparisons

@@ -1,9 +1,9 @@
 #ifndef QUARNEL_SYSTEM_DOS_ASCII_CASE_WORDS_H
 #define QUARNEL_SYSTEM_DOS_ASCII_CASE_WORDS_H
 
-// The ASCII letter case of names, a word of bytes at a time: the lower case
-// of a word and whether a name holds an upper-case letter, each beside its
-// plain form byte by byte, which a test holds it equal to.
+// The ASCII letter case of names, a word of bytes at a time: a name's upper
+// case, a key's lower case and whether a name holds an upper-case letter,
+// each beside its plain form byte by byte, which a test holds it equal to.
 
 #include <algorithm>
 #include <cstddef>
@@ -31,6 +31,17 @@ Word UpperCaseBits(Word Bytes) {
   const Word Low = Bytes & ~High;
   const Word AfterZ = Low + (0x7f - 'Z') * Ones;  // high bit where above 'Z'
   const Word FromA = Low + (0x80 - 'A') * Ones;   // high bit where 'A' or above
+  return FromA & ~AfterZ & ~Bytes & High;
+}
+
+// The high bit of each byte of Bytes that is a to z, no other bit.
+template <typename Word>
+Word LowerCaseBits(Word Bytes) {
+  constexpr Word Ones = static_cast<Word>(~Word{0}) / 0xff;
+  constexpr Word High = 0x80 * Ones;
+  const Word Low = Bytes & ~High;
+  const Word AfterZ = Low + (0x7f - 'z') * Ones;
+  const Word FromA = Low + (0x80 - 'a') * Ones;
   return FromA & ~AfterZ & ~Bytes & High;
 }
 
@@ -68,6 +79,34 @@ inline void LowerCaseWords(const char* From, std::size_t Size, char* To) {
 // The reference of LowerCaseWords.
 inline void LowerCaseByBytes(const char* From, std::size_t Size, char* To) {
   std::transform(From, From + Size, To, AsciiLowerCase);
+}
+
+// Copies Length bytes from From to Into with a to z made A to Z, every other
+// byte kept: a byte at a time, the reference of UpperCaseLetters.
+inline void UpperCaseLettersByBytes(const char* From, std::size_t Length, char* Into) {
+  for (std::size_t At = 0; At < Length; ++At) {
+    const char Byte = From[At];
+    Into[At] = Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A') : Byte;
+  }
+}
+
+// The same as UpperCaseLettersByBytes, a word of eight bytes at a time; the
+// last word overlaps the one before it, whose bytes it writes again alike
+// (From and Into are the same bytes or apart).
+inline void UpperCaseLetters(const char* From, std::size_t Length, char* Into) {
+  using ascii_case_detail::LoadWord;
+  using ascii_case_detail::LowerCaseBits;
+  constexpr std::size_t Step = sizeof(std::uint64_t);
+  if (Length < Step) return UpperCaseLettersByBytes(From, Length, Into);
+  const auto Convert = [From, Into](std::size_t At) {
+    std::uint64_t Word = LoadWord<std::uint64_t>(From + At);
+    Word ^= LowerCaseBits(Word) >> 2;  // 0x80 >> 2 is 'a' - 'A'
+    std::memcpy(Into + At, &Word, Step);
+  };
+  // Most names are of eight to sixteen bytes: the first word and the last.
+  Convert(0);
+  for (std::size_t At = Step; At + Step < Length; At += Step) Convert(At);
+  Convert(Length - Step);
 }
 
 // Whether Name holds a letter A to Z (as HasUpperCaseByBytes): a name of

@@ -65,5 +65,23 @@ TEST(AsciiCaseWordsTest, HasUpperCaseIsHasUpperCaseByBytes) {
   }
 }
 
+// Every byte value at every place of a word, and names of every length up
+// to three words, alike in both forms.
+TEST(AsciiCaseWordsTest, UpperCaseLettersIsUpperCaseLettersByBytes) {
+  std::string Bytes(256, ' ');
+  for (std::size_t Byte = 0; Byte < Bytes.size(); ++Byte) Bytes[Byte] = static_cast<char>(Byte);
+  std::minstd_rand Random(19);
+  for (std::size_t Round = 0; Round < 2000; ++Round) {
+    std::string Name(Round < Bytes.size() ? 9 + Round % 8 : Random() % 25, ' ');
+    for (char& Byte : Name) Byte = Bytes[Random() % Bytes.size()];
+    if (Round < Bytes.size()) Name[Round % 8] = Bytes[Round];
+    std::string Expected(Name.size(), '?');
+    std::string Words(Name.size(), '?');
+    UpperCaseLettersByBytes(Name.data(), Name.size(), Expected.data());
+    UpperCaseLetters(Name.data(), Name.size(), Words.data());
+    ASSERT_EQ(Words, Expected) << testing::PrintToString(Name);
+  }
+}
+
 }  // namespace
 }  // namespace quarnel
