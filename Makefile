@@ -48,13 +48,13 @@ armhf:
 # The benchmarks, in a build tree of their own so that `make test` never
 # builds them: the program against its floor on generated file areas
 # (bench/run_bench.py; BENCH_ARGS=--help lists its options), then the
-# microbenchmarks (MICRO_ARGS go to Google Benchmark). Optimised as the
-# packages are (Release), so that the program measured is the one shipped.
+# microbenchmarks (MICRO_ARGS go to Google Benchmark). Built as the amd64
+# package is (Release, optimised with a profile of its training runs:
+# scripts/profiled-build), so that the program measured is the one shipped.
 BENCH_BUILD ?= $(BUILD)-bench
 bench:
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUARNEL_WERROR=ON -DQUARNEL_BENCH=ON \
-	  -DBUILD_TESTING=OFF >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	JOBS=$(JOBS) scripts/profiled-build $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUARNEL_WERROR=ON \
+	  -DQUARNEL_BENCH=ON -DBUILD_TESTING=OFF
 	python3 bench/run_bench.py --build $(BENCH_BUILD) $(BENCH_ARGS)
 	$(BENCH_BUILD)/bench/quarnel_micro $(MICRO_ARGS)
 
