@@ -109,17 +109,30 @@ std::string WrapWordByWord(std::string_view Text) {
   return Listing;
 }
 
+// A repeatable stream of draws for the random texts below.
+class TextDraws {
+ public:
+  explicit TextDraws(std::uint32_t Seed) : Seed_(Seed) {}
+  std::uint32_t Below(std::uint32_t Bound) {
+    Seed_ = Seed_ * 1664525u + 1013904223u;
+    return (Seed_ >> 8) % Bound;
+  }
+  // Appends w's and spaces to Text up to Length bytes, one byte in about
+  // SpaceChance a space.
+  void AppendWords(std::string& Text, std::size_t Length, std::uint32_t SpaceChance) {
+    while (Text.size() < Length) Text += Below(SpaceChance) == 0 ? ' ' : 'w';
+  }
+
+ private:
+  std::uint32_t Seed_;
+};
+
 TEST(ListingWriter, WrapsAsAddingWordByWordWould) {
-  std::uint32_t Seed = 12345;
-  auto Next = [&Seed](std::uint32_t Below) {
-    Seed = Seed * 1664525u + 1013904223u;
-    return (Seed >> 8) % Below;
-  };
+  TextDraws Draws(12345);
   for (int Round = 0; Round < 20000; ++Round) {
     std::string Line = "N";
-    const std::uint32_t Length = 1 + Next(160);
-    const std::uint32_t SpaceChance = 1 + Next(12);
-    while (Line.size() < Length) Line += Next(SpaceChance) == 0 ? ' ' : 'w';
+    const std::uint32_t Length = 1 + Draws.Below(160);
+    Draws.AppendWords(Line, Length, 1 + Draws.Below(12));
     if (Line.find(' ') == std::string::npos) Line += ' ';
     ASSERT_EQ(WriteEntry(Line).Listing, WrapWordByWord(Line)) << testing::PrintToString(Line);
   }
@@ -136,17 +149,12 @@ std::size_t NextBodyLengthPlainly(std::string_view Tail, std::size_t Limit) {
 }
 
 TEST(ListingWriter, TheNextBodyEndsWhereThePlainSearchForItsBreakEndsIt) {
-  std::uint32_t Seed = 777;
-  auto Next = [&Seed](std::uint32_t Below) {
-    Seed = Seed * 1664525u + 1013904223u;
-    return (Seed >> 8) % Below;
-  };
+  TextDraws Draws(777);
   for (int Round = 0; Round < 50000; ++Round) {
-    const std::size_t Limit = 1 + Next(Round % 2 == 0 ? 80 : 8);
+    const std::size_t Limit = 1 + Draws.Below(Round % 2 == 0 ? 80 : 8);
     std::string Tail;
-    const std::uint32_t Length = Next(2 * static_cast<std::uint32_t>(Limit) + 4);
-    const std::uint32_t SpaceChance = 1 + Next(Round % 3 == 0 ? 200 : 10);
-    while (Tail.size() < Length) Tail += Next(SpaceChance) == 0 ? ' ' : 'w';
+    const std::uint32_t Length = Draws.Below(2 * static_cast<std::uint32_t>(Limit) + 4);
+    Draws.AppendWords(Tail, Length, 1 + Draws.Below(Round % 3 == 0 ? 200 : 10));
     ASSERT_EQ(NextBodyLength(Tail, Limit), NextBodyLengthPlainly(Tail, Limit))
         << testing::PrintToString(Tail) << " within " << Limit;
   }
