@@ -13,12 +13,10 @@ constexpr std::array<std::string_view, 6> ReservedNames = {
     "FILES.BBS", "FILESBBS.ERR", "FILES.FIX", "INDEX.HTM", "INDEX.HTML", "DESCRIPT.ION",
 };
 
-char UpperCaseAsciiLetter(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; }
-
 bool EqualsIgnoringLetterCase(std::string_view Name, std::string_view Upper) {
   return Name.size() == Upper.size() &&
          std::equal(Name.begin(), Name.end(), Upper.begin(),
-                    [](char A, char B) { return UpperCaseAsciiLetter(A) == B; });
+                    [](char A, char B) { return AsciiUpperCase(A) == B; });
 }
 
 // The lengths of the reserved names, a bit for each.
@@ -32,9 +30,8 @@ constexpr unsigned ReservedLengths = [] {
 constexpr std::array<bool, 256> ReservedFirstBytes = [] {
   std::array<bool, 256> Firsts{};
   for (const std::string_view Name : ReservedNames) {
-    const auto First = static_cast<unsigned char>(Name.front());
-    Firsts[First] = true;
-    if (First >= 'A' && First <= 'Z') Firsts[First - 'A' + 'a'] = true;
+    Firsts[static_cast<unsigned char>(Name.front())] = true;
+    Firsts[static_cast<unsigned char>(AsciiLowerCase(Name.front()))] = true;
   }
   return Firsts;
 }();

@@ -13,10 +13,14 @@
 
 namespace quarnel {
 
-inline bool IsAsciiUpperCase(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
+constexpr bool IsAsciiUpperCase(char Byte) { return Byte >= 'A' && Byte <= 'Z'; }
 
-inline char AsciiLowerCase(char Byte) {
+constexpr char AsciiLowerCase(char Byte) {
   return IsAsciiUpperCase(Byte) ? static_cast<char>(Byte - 'A' + 'a') : Byte;
+}
+
+constexpr char AsciiUpperCase(char Byte) {
+  return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A') : Byte;
 }
 
 namespace ascii_case_detail {
@@ -84,10 +88,7 @@ inline void LowerCaseByBytes(const char* From, std::size_t Size, char* To) {
 // Copies Length bytes from From to Into with a to z made A to Z, every other
 // byte kept: a byte at a time, the reference of UpperCaseLetters.
 inline void UpperCaseLettersByBytes(const char* From, std::size_t Length, char* Into) {
-  for (std::size_t At = 0; At < Length; ++At) {
-    const char Byte = From[At];
-    Into[At] = Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A') : Byte;
-  }
+  std::transform(From, From + Length, Into, AsciiUpperCase);
 }
 
 // The same as UpperCaseLettersByBytes, a word of eight bytes at a time; the

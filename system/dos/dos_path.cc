@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "system/dos/ascii_case_words.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -45,10 +46,6 @@ constexpr std::array<char, 256> MakePartBytes() {
 }
 constexpr std::array<char, 256> PartBytes = MakePartBytes();
 
-char UpperCase(char Byte) {
-  return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 'a' + 'A') : Byte;
-}
-
 // The keyboard opened as a file. The program only ever opens and closes it,
 // so it gives no bytes and needs no terminal.
 class KeyboardInput : public InputFile {
@@ -62,7 +59,7 @@ class KeyboardInput : public InputFile {
 DosDevice DeviceNamed(std::string_view Name) {
   if (Name.size() != 5 || Name[4] != ':') return DosDevice::None;
   char Upper[4];
-  for (std::size_t Index = 0; Index < 4; ++Index) Upper[Index] = UpperCase(Name[Index]);
+  for (std::size_t Index = 0; Index < 4; ++Index) Upper[Index] = AsciiUpperCase(Name[Index]);
   std::string_view Word(Upper, 4);
   if (Word == "KYBD") return DosDevice::Keyboard;
   if (Word == "SCRN") return DosDevice::Screen;
@@ -98,7 +95,7 @@ DosFullPath::DosFullPath(std::string_view Name) {
 
 void DosFullPath::TakeAnyName(std::string_view Name) {
   if (Name.size() >= 2 && Name[1] == ':') {
-    if (UpperCase(Name[0]) != 'C') Raise(FailureCode::DeviceUnavailable);
+    if (AsciiUpperCase(Name[0]) != 'C') Raise(FailureCode::DeviceUnavailable);
     Name.remove_prefix(2);
   }
   if (Name.empty()) Raise(FailureCode::BadFileName);
@@ -175,7 +172,7 @@ void DosFullPath::AppendPart(std::string_view Part, unsigned Classes, bool IsLas
 
 void DosFullPath::AppendUpperCase(std::string_view Run) {
   char* Out = Text_.data() + Size_;
-  for (char Byte : Run) *Out++ = UpperCase(Byte);
+  for (char Byte : Run) *Out++ = AsciiUpperCase(Byte);
   Size_ += Run.size();
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "system/dos/ascii_case_words.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -20,14 +21,8 @@ void RaiseSystemTrouble(int Error) {
   if (Error == EIO) Raise(FailureCode::DeviceIoError);
 }
 
-// An object rather than a function, so that the search inlines it.
-constexpr auto IsCapital = [](char Byte) { return Byte >= 'A' && Byte <= 'Z'; };
-
-bool HasCapital(std::string_view Name) { return std::any_of(Name.begin(), Name.end(), IsCapital); }
-
 void ToLowerCase(std::string& Name) {
-  for (char& Byte : Name)
-    if (IsCapital(Byte)) Byte = static_cast<char>(Byte - 'A' + 'a');
+  std::transform(Name.begin(), Name.end(), Name.begin(), AsciiLowerCase);
 }
 
 }  // namespace
@@ -61,7 +56,7 @@ bool RealLongNameLookup::Listing::Read(int Fd) {
 void RealLongNameLookup::Listing::Add(std::string_view Name, unsigned char Type) {
   if (!Index) Index.emplace();
   // The names without a capital need no entry (see FindByIndex).
-  if (HasCapital(Name)) Index->Add(Name);
+  if (HasUpperCase(Name)) Index->Add(Name);
   if (Type != DT_REG) NotRegular.emplace_back(Name);
 }
 
@@ -155,7 +150,7 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     const bool Last = At + 1 == Parts.size();
     const LongNameIndex<char>* Index = IndexOf(Prefix);
     if (Index == nullptr) return false;
-    const bool Capital = HasCapital(Part);
+    const bool Capital = HasUpperCase(Part);
     Opened Own = Opened::NoSuchName;
     if (!Capital) {
       const bool TriedAlready =
