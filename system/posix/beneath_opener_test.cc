@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "testing/posix/beneath_method_name_fixture.h"
+
 namespace quarnel {
 namespace {
 
@@ -53,9 +55,7 @@ class BeneathOpenerTest : public ::testing::TestWithParam<BeneathOpener::Method>
 INSTANTIATE_TEST_SUITE_P(BothResolutions, BeneathOpenerTest,
                          ::testing::Values(BeneathOpener::Method::Kernel,
                                            BeneathOpener::Method::Walk),
-                         [](const auto& Info) {
-                           return Info.param == BeneathOpener::Method::Kernel ? "Kernel" : "Walk";
-                         });
+                         NameOfBeneathMethod);
 
 TEST_P(BeneathOpenerTest, PathsAndLinksResolveOnlyBeneathTheDirectory) {
   Link("sub/deep", "DEEP");

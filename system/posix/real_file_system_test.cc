@@ -23,6 +23,7 @@
 #include "system/failure.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_interrupts.h"
+#include "testing/posix/beneath_method_name_fixture.h"
 #include "testing/posix/small_disk_fixture.h"
 
 namespace quarnel {
@@ -411,9 +412,7 @@ class LinkTest : public RealFileSystemTest,
 INSTANTIATE_TEST_SUITE_P(BothResolutions, LinkTest,
                          ::testing::Values(BeneathOpener::Method::Kernel,
                                            BeneathOpener::Method::Walk),
-                         [](const auto& Info) {
-                           return Info.param == BeneathOpener::Method::Kernel ? "Kernel" : "Walk";
-                         });
+                         NameOfBeneathMethod);
 
 TEST_P(LinkTest, LinksAreFollowedBeneathTheAreaAndRefusedOutsideIt) {
   Link("INSIDE.TXT", "FILELINK.TXT");

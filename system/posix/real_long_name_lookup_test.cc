@@ -13,6 +13,7 @@
 
 #include "system/posix/real_file_system.h"
 #include "testing/fake_interrupts.h"
+#include "testing/posix/beneath_method_name_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -148,13 +149,23 @@ TEST_P(RealLongNameLookupTest, TakesNoListingFromAReadingMadeBeforeItWasPrepared
   EXPECT_EQ(Found.DirectoryReads(), 1);
 }
 
+// A case's name: the resolution, the probe and where the area's listing comes from.
+std::string CaseName(const ::testing::TestParamInfo<RealLongNameLookupTest::ParamType>& Info) {
+  const auto [Method, Probing, Listing] = Info.param;
+  const char* ProbeName =
+      Probing == RealLongNameLookup::Probe::ByListing ? "ByListing" : "ByOpening";
+  const char* ListingName = Listing == AreaListing::Shared ? "Shared" : "OwnReading";
+  return BeneathMethodName(Method) + "_" + ProbeName + "_" + ListingName;
+}
+
 INSTANTIATE_TEST_SUITE_P(EitherResolutionAndProbe, RealLongNameLookupTest,
                          ::testing::Combine(::testing::Values(BeneathOpener::Method::Kernel,
                                                               BeneathOpener::Method::Walk),
                                             ::testing::Values(RealLongNameLookup::Probe::ByListing,
                                                               RealLongNameLookup::Probe::ByOpening),
                                             ::testing::Values(AreaListing::OwnReading,
-                                                              AreaListing::Shared)));
+                                                              AreaListing::Shared)),
+                         CaseName);
 
 }  // namespace
 }  // namespace quarnel
