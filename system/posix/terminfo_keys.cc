@@ -3,6 +3,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include "system/text/key_sequences.h"
+
 namespace quarnel {
 
 std::vector<KeyBinding> TerminfoKeyBindings(int TerminalFd) {

@@ -1,12 +1,10 @@
 #ifndef QUARNEL_SYSTEM_TEXT_KEY_DECODER_H
 #define QUARNEL_SYSTEM_TEXT_KEY_DECODER_H
 
-// The key decoder: terminal bytes into PC keyboard keys, and the key capabilities of terminal
-// descriptions that extend it.
+// The key decoder: terminal bytes, as they come, into PC keyboard keys.
 
 #include <cstddef>
 #include <deque>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,16 +80,6 @@ class KeyDecoder {
   std::string Bytes_;
   std::deque<std::string> Keys_;
 };
-
-// A terminal description's key capability and the key it stands for.
-struct TerminfoKey {
-  const char* Capability;
-  std::string_view Key;
-};
-
-// The key capabilities (kf1, kcuu1, khome, ...) whose meaning is the same in
-// every terminal description, for building a KeyDecoder's extra bindings.
-std::span<const TerminfoKey> TerminfoKeys();
 
 }  // namespace quarnel
 

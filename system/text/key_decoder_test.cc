@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "system/text/key_sequences.h"
+
 namespace quarnel {
 namespace {
 
