@@ -4,6 +4,8 @@
 #include <string>
 
 #include "conversion/summary.h"
+#include "system/dos/file_write_buffer.h"
+#include "system/dos/host_refusal.h"
 #include "testing/run_fixture.h"
 
 namespace quarnel {
@@ -17,14 +19,14 @@ bool Contains(const std::vector<std::string>& Lines, const std::string& Line) {
 
 TEST(ConversionRun, ListsAFileThatExists) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", "readme.txt Read me first\r\n");
-  Run.Files.AddFile("README.TXT", "hello");
+  Run.Area.AddFile("DESCRIPT.ION", "readme.txt Read me first\r\n");
+  Run.Area.AddFile("README.TXT", "hello");
   EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
 
-  EXPECT_EQ(Run.Files.Content("FILES.BBS"), "readme.txt Read me first\r\n");
-  EXPECT_TRUE(Run.Files.Exists("FILESBBS.ERR"));
-  EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"), "");
-  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  EXPECT_EQ(Run.Area.Content("FILES.BBS"), "readme.txt Read me first\r\n");
+  EXPECT_TRUE(Run.Area.Exists("FILESBBS.ERR"));
+  EXPECT_EQ(Run.Area.Content("FILESBBS.ERR"), "");
+  EXPECT_EQ(Run.Area.OpenFiles(), 0);
   EXPECT_EQ(Run.ScreenRow(5), "");
   EXPECT_EQ(Run.ScreenRow(6), "README.TXT Validated.");
   EXPECT_EQ(Run.ScreenColour(6, 1), 4);
@@ -41,29 +43,29 @@ TEST(ConversionRun, ListsAFileThatExists) {
 
 TEST(ConversionRun, SkipsReportsAndListsEachKindOfLine) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", TextLines({
-                                        "",
-                                        " ",
-                                        "  two spaces",
-                                        "files.bbs old listing",
-                                        "Index.Html",
-                                        "readme.txt",
-                                        "missing.zip A missing file",
-                                        "sub",
-                                        "  readme.txt text",
-                                        "DESCRIPTION x",
-                                        "KYBD: the keyboard",
-                                        "desc.txt described",
-                                    }) + "\r\n\x1A"
-                                         "ignored.txt after the end\r\n");
-  Run.Files.AddFile("README.TXT", "");
-  Run.Files.AddFile("desc.txt", "");
-  Run.Files.AddDirectory("SUB");
+  Run.Area.AddFile("DESCRIPT.ION", TextLines({
+                                       "",
+                                       " ",
+                                       "  two spaces",
+                                       "files.bbs old listing",
+                                       "Index.Html",
+                                       "readme.txt",
+                                       "missing.zip A missing file",
+                                       "sub",
+                                       "  readme.txt text",
+                                       "DESCRIPTION x",
+                                       "KYBD: the keyboard",
+                                       "desc.txt described",
+                                   }) + "\r\n\x1A"
+                                        "ignored.txt after the end\r\n");
+  Run.Area.AddFile("README.TXT", "");
+  Run.Area.AddFile("desc.txt", "");
+  Run.Area.AddDirectory("SUB");
   EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
 
-  EXPECT_EQ(Run.Files.Content("FILES.BBS"),
+  EXPECT_EQ(Run.Area.Content("FILES.BBS"),
             TextLines({"README.TXT", "DESCRIPTION x", "KYBD: the keyboard", "desc.txt described"}));
-  EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"),
+  EXPECT_EQ(Run.Area.Content("FILESBBS.ERR"),
             TextLines({"  two spaces", "^ invalid data", "MISSING.ZIP not found", "SUB not found",
                        "  readme.txt text", "^ invalid data"}));
   EXPECT_TRUE(Contains(Run.Display.Lines, "Total Records processed =  4"));
@@ -80,8 +82,8 @@ TEST(ConversionRun, AFailureAtTheOpeningsShowsTheFailureScreen) {
   EXPECT_EQ(Run.ScreenColour(7, 2), 14);
   EXPECT_EQ(Run.ScreenRow(8), "Total Records processed =  0");
   EXPECT_EQ(Run.ScreenRow(10), "Errors (see FILESBBS.ERR) =  0");
-  EXPECT_FALSE(Run.Files.Exists("FILES.BBS"));
-  EXPECT_FALSE(Run.Files.Exists("FILESBBS.ERR"));
+  EXPECT_FALSE(Run.Area.Exists("FILES.BBS"));
+  EXPECT_FALSE(Run.Area.Exists("FILESBBS.ERR"));
   const std::vector<FakeSpeaker::Sounded> Tones = {{800, 4}, {400, 2}, {800, 8}};
   EXPECT_EQ(Run.Sound.Tones, Tones);
 }
@@ -89,23 +91,23 @@ TEST(ConversionRun, AFailureAtTheOpeningsShowsTheFailureScreen) {
 TEST(ConversionRun, AReadOnlyOutputStopsTheOpeningsThere) {
   {
     RunFixture Run;
-    Run.Files.AddFile("DESCRIPT.ION", "readme.txt\r\n");
-    Run.Files.AddFile("FILES.BBS", "old listing\r\n");
-    Run.Files.SetReadOnly("FILES.BBS");
+    Run.Area.AddFile("DESCRIPT.ION", "readme.txt\r\n");
+    Run.Area.AddFile("FILES.BBS", "old listing\r\n");
+    Run.Area.SetReadOnly("FILES.BBS");
     EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
     EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 75   Line 1000   Dev 0   <Return>===");
-    EXPECT_EQ(Run.Files.Content("FILES.BBS"), "old listing\r\n");
-    EXPECT_FALSE(Run.Files.Exists("FILESBBS.ERR"));
+    EXPECT_EQ(Run.Area.Content("FILES.BBS"), "old listing\r\n");
+    EXPECT_FALSE(Run.Area.Exists("FILESBBS.ERR"));
   }
   {
     RunFixture Run;
-    Run.Files.AddFile("DESCRIPT.ION", "readme.txt\r\n");
-    Run.Files.AddFile("FILES.BBS", "old listing\r\n");
-    Run.Files.AddFile("FILESBBS.ERR", "old errors\r\n");
-    Run.Files.SetReadOnly("FILESBBS.ERR");
+    Run.Area.AddFile("DESCRIPT.ION", "readme.txt\r\n");
+    Run.Area.AddFile("FILES.BBS", "old listing\r\n");
+    Run.Area.AddFile("FILESBBS.ERR", "old errors\r\n");
+    Run.Area.SetReadOnly("FILESBBS.ERR");
     EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
-    EXPECT_EQ(Run.Files.Content("FILES.BBS"), "");
-    EXPECT_EQ(Run.Files.Content("FILESBBS.ERR"), "old errors\r\n");
+    EXPECT_EQ(Run.Area.Content("FILES.BBS"), "");
+    EXPECT_EQ(Run.Area.Content("FILESBBS.ERR"), "old errors\r\n");
   }
 }
 
@@ -130,29 +132,29 @@ TEST(ConversionRun, ANameThatCannotBeProbedEndsTheConversion) {
   };
   for (const auto& Case : Cases) {
     RunFixture Run;
-    Run.Files.AddFile("DESCRIPT.ION",
-                      TextLines({"readme.txt first", Case.Line, "readme.txt never read"}));
-    Run.Files.AddFile("README.TXT", "");
+    Run.Area.AddFile("DESCRIPT.ION",
+                     TextLines({"readme.txt first", Case.Line, "readme.txt never read"}));
+    Run.Area.AddFile("README.TXT", "");
     EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed) << Case.Line;
     EXPECT_EQ(Run.ScreenRow(8), Case.FailureLine) << Case.Line;
     EXPECT_EQ(Run.ScreenRow(9), "Total Records processed =  1") << Case.Line;
-    EXPECT_EQ(Run.Files.Content("FILES.BBS"), TextLines({"readme.txt first"})) << Case.Line;
-    EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+    EXPECT_EQ(Run.Area.Content("FILES.BBS"), TextLines({"readme.txt first"})) << Case.Line;
+    EXPECT_EQ(Run.Area.OpenFiles(), 0);
   }
 }
 
 TEST(ConversionRun, ADeviceErrorShowsItsDetails) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", "BAD.TXT\r\n");
-  Run.Files.FailOpen("BAD.TXT", FailureCode::DeviceIoError);
-  Run.Files.SetDeviceError({12, "C:"});
+  Run.Area.AddFile("DESCRIPT.ION", "BAD.TXT\r\n");
+  Run.Area.AddFile("BAD.TXT");
+  Run.Area.Refuse(HostStep::Opening, FakeFileHost::IoError, "BAD.TXT");
   EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
   EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 57   Line 2010   Dev 12  C: <Return>===");
 }
 
 TEST(ConversionRun, ALineTooLongEndsTheConversion) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", std::string(32767, 'x') + "\r\n");
+  Run.Area.AddFile("DESCRIPT.ION", std::string(32767, 'x') + "\r\n");
   EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
   EXPECT_EQ(Run.ScreenRow(7), " \xEC Internal Error 5   Line 2000   Dev 0   <Return>===");
 }
@@ -164,15 +166,18 @@ std::string ManyRecords(int Count) {
   return Text;
 }
 
+// Records enough that the listing's buffer is written out before the end.
+constexpr int RecordsPastTheBuffer = FileWriteBuffer::Capacity / 40;
+
 TEST(ConversionRun, ADiskFullDuringTheConversionKeepsWhatWasWritten) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", ManyRecords(100));
-  Run.Files.AddFile("README.TXT", "");
-  Run.Files.FailWritesAfter("FILES.BBS", 1000, FailureCode::DiskFull);
+  Run.Area.AddFile("DESCRIPT.ION", ManyRecords(RecordsPastTheBuffer));
+  Run.Area.AddFile("README.TXT", "");
+  Run.Area.FillAfter("FILES.BBS", 1000);
   EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
-  const std::string Listing = Run.Files.Content("FILES.BBS");
+  const std::string Listing = Run.Area.Content("FILES.BBS");
   EXPECT_EQ(Listing.size(), 1000u);
-  EXPECT_EQ(ManyRecords(100).substr(0, 1000), Listing);
+  EXPECT_EQ(ManyRecords(RecordsPastTheBuffer).substr(0, 1000), Listing);
   EXPECT_TRUE(
       Contains(Run.Display.Lines, " \xEC Internal Error 61   Line 2020   Dev 0   <Return>==="));
   EXPECT_TRUE(Run.Host.StandardOutput.empty());
@@ -180,28 +185,33 @@ TEST(ConversionRun, ADiskFullDuringTheConversionKeepsWhatWasWritten) {
 
 TEST(ConversionRun, ADiskFullAtTheClosingIsReportedPlainly) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", "readme.txt\r\n");
-  Run.Files.AddFile("README.TXT", "");
-  Run.Files.FailWritesAfter("FILES.BBS", 0, FailureCode::DiskFull);
+  Run.Area.AddFile("DESCRIPT.ION", "readme.txt\r\n");
+  Run.Area.AddFile("README.TXT", "");
+  Run.Area.FillAfter("FILES.BBS", 0);
   EXPECT_EQ(Run.RunProgram(), ExitCode::PlainFailureReport);
   EXPECT_EQ(Run.Host.StandardOutput,
             "\r\nDisk full in line 14465 of module QUARNEL  at address 3881:003D\r\n");
   EXPECT_EQ(Run.ScreenRow(8), "Total Records processed =  1");
-  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  EXPECT_EQ(Run.Area.OpenFiles(), 0);
 }
 
 TEST(ConversionRun, AFailureWhileTheHandlerIsBusyIsReportedPlainly) {
-  RunFixture Run(16);
-  Run.Files.AddFile("DESCRIPT.ION", "missing1.txt\r\nreadme.txt\r\n");
-  Run.Files.AddFile("README.TXT", "");
-  Run.Files.FailWritesAfter("FILESBBS.ERR", 0, FailureCode::DiskFull);
+  RunFixture Run;
+  // The reports of the missing files fill the error list's buffer: its
+  // write-out, in the handler, meets the full disk.
+  std::string List;
+  for (std::size_t Bytes = 0; Bytes <= FileWriteBuffer::Capacity; Bytes += 24)
+    List += "missing1.txt\r\n";  // "MISSING1.TXT not found" and its line end
+  Run.Area.AddFile("DESCRIPT.ION", List + "readme.txt\r\n");
+  Run.Area.AddFile("README.TXT", "");
+  Run.Area.FillAfter("FILESBBS.ERR", 0);
   EXPECT_EQ(Run.RunProgram(), ExitCode::PlainFailureReport);
   EXPECT_EQ(
       Run.Host.StandardOutput.rfind("\r\nDisk full in line 2020 of module QUARNEL  at address ", 0),
       0u)
       << Run.Host.StandardOutput;
   EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
-  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  EXPECT_EQ(Run.Area.OpenFiles(), 0);
 }
 
 TEST(ConversionRun, TheFailureScreenWaitsForAnyKey) {
@@ -235,24 +245,24 @@ TEST(ConversionRun, ABreakAfterTheConversionKeepsItsExitCode) {
     SCOPED_TRACE(Case.Name);
     RunFixture Run;
     Run.Host.Tail = Case.Tail;
-    if (Case.ListPresent) Run.Files.AddFile("DESCRIPT.ION", "");
+    if (Case.ListPresent) Run.Area.AddFile("DESCRIPT.ION", "");
     Run.Keys.Ended = false;
     // The first look at the keys is at the failure screen or in the countdown.
     Run.Keys.OnPoll = [&Run](FakeKeyboard&) { Run.Breaks.BreakPending = true; };
     EXPECT_EQ(Run.RunProgram(), Case.ExitCode);
     EXPECT_EQ(Run.Keys.Polls, 1);
-    EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+    EXPECT_EQ(Run.Area.OpenFiles(), 0);
   }
 }
 
 TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", ManyRecords(10));
-  Run.Files.AddFile("README.TXT", "");
+  Run.Area.AddFile("DESCRIPT.ION", ManyRecords(10));
+  Run.Area.AddFile("README.TXT", "");
   Run.Breaks.BreakOnCheck = 20;
   EXPECT_EQ(Run.RunProgram(), ExitCode::Interrupted);
-  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
-  const std::string Listing = Run.Files.Content("FILES.BBS");
+  EXPECT_EQ(Run.Area.OpenFiles(), 0);
+  const std::string Listing = Run.Area.Content("FILES.BBS");
   EXPECT_GT(Listing.size(), 0u);
   EXPECT_EQ(ManyRecords(10).substr(0, Listing.size()), Listing);
   EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
@@ -261,7 +271,7 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
       FakeDisplay::RowText(Run.Display.FinishedPage->Row(Run.Display.FinishedCursorRow));
   EXPECT_EQ(CursorRow, "*Break*");
 
-  RunFixture OnTerminal(512, false);
+  RunFixture OnTerminal(false);
   OnTerminal.Breaks.BreakPending = true;
   OnTerminal.Keys.Keys.push_back("x");
   EXPECT_EQ(OnTerminal.RunProgram(), ExitCode::Interrupted);
@@ -269,7 +279,7 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_EQ(OnTerminal.ScreenRow(2), "Hit any key to return to system");
   EXPECT_TRUE(OnTerminal.Keys.Keys.empty());
 
-  RunFixture BrokenTwice(512, false);
+  RunFixture BrokenTwice(false);
   BrokenTwice.Breaks.BreakPending = true;
   BrokenTwice.Keys.Ended = false;
   BrokenTwice.Keys.OnPoll = [&BrokenTwice](FakeKeyboard&) {
@@ -278,7 +288,7 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
   EXPECT_EQ(BrokenTwice.RunProgram(), ExitCode::Interrupted)
       << "a second Ctrl-Break counts as the key";
 
-  RunFixture StoppedWhileWaiting(512, false);
+  RunFixture StoppedWhileWaiting(false);
   StoppedWhileWaiting.Breaks.BreakPending = true;
   StoppedWhileWaiting.Keys.Ended = false;
   StoppedWhileWaiting.Keys.OnPoll = [&StoppedWhileWaiting](FakeKeyboard&) {
@@ -289,11 +299,11 @@ TEST(ConversionRun, CtrlBreakEndsTheRunAtOnce) {
 
 TEST(ConversionRun, AStopSignalClosesTheFilesAndEndsWithoutASummary) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", ManyRecords(3));
-  Run.Files.AddFile("README.TXT", "");
+  Run.Area.AddFile("DESCRIPT.ION", ManyRecords(3));
+  Run.Area.AddFile("README.TXT", "");
   Run.Breaks.StopSignal = 15;
   EXPECT_EQ(Run.RunProgram(), ExitCode::StoppedBySignal + 15);
-  EXPECT_EQ(Run.Files.OpenFileCount(), 0);
+  EXPECT_EQ(Run.Area.OpenFiles(), 0);
   EXPECT_FALSE(Contains(Run.Display.Lines, "==="));
   EXPECT_TRUE(Run.Display.FinishedPage.has_value());
 }

@@ -189,11 +189,11 @@ TEST(ListingWriter, ALastWordTooLongForItsIndentFails) {
 
 TEST(ListingWriter, ALastWordTooLongEndsTheRunAtTheListingsLocation) {
   RunFixture Run;
-  Run.Files.AddFile("DESCRIPT.ION", "readme.txt " + Repeat('w', 32755) + "\r\n");
-  Run.Files.AddFile("README.TXT", "");
+  Run.Area.AddFile("DESCRIPT.ION", "readme.txt " + Repeat('w', 32755) + "\r\n");
+  Run.Area.AddFile("README.TXT", "");
   EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
   EXPECT_EQ(Run.ScreenRow(8), " \xEC Internal Error 5   Line 2020   Dev 0   <Return>===");
-  EXPECT_EQ(Run.Files.Content("FILES.BBS"), TextLines({"readme.txt "}));
+  EXPECT_EQ(Run.Area.Content("FILES.BBS"), TextLines({"readme.txt "}));
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ LongNameRun RunLongNames(const std::string& List, const std::vector<std::string>
                          const std::string& Tail = "/LFN /Q") {
   RunFixture Run;
   Run.Host.Tail = Tail;
-  Run.Files.AddFile("DESCRIPT.ION", List);
+  Run.Area.AddFile("DESCRIPT.ION", List);
   for (const std::string& File : Files) Run.LongNames.AddFile(File);
   for (const std::string& Directory : Directories) Run.LongNames.AddDirectory(Directory);
   const int Code = Run.RunProgram();
-  return {Code, Run.Files.Content("FILES.BBS"), Run.Files.Content("FILESBBS.ERR")};
+  return {Code, Run.Area.Content("FILES.BBS"), Run.Area.Content("FILESBBS.ERR")};
 }
 
 const std::string LongName = std::string(96, 'n') + ".txt";  // 100 characters
@@ -148,10 +148,10 @@ TEST(LongNameMode, TurnedOnByEitherWordOfTheTailAndNothingElse) {
   for (const char* Tail : {"/Q", "/LFNX", "--LONG-NAMES", "-lfn"}) {
     RunFixture Run;
     Run.Host.Tail = Tail;
-    Run.Files.AddFile("DESCRIPT.ION", List);
-    Run.Files.AddFile("README.TXT", "");
+    Run.Area.AddFile("DESCRIPT.ION", List);
+    Run.Area.AddFile("README.TXT", "");
     EXPECT_EQ(Run.RunProgram(), ExitCode::Success) << Tail;
-    EXPECT_EQ(Run.Files.Content("FILES.BBS"), "ReadMe.txt one\ntwo.txt\n\r\n")
+    EXPECT_EQ(Run.Area.Content("FILES.BBS"), "ReadMe.txt one\ntwo.txt\n\r\n")
         << Tail << ": the default mode, an LF alone within the line";
     EXPECT_TRUE(Run.LongNames.Asked().empty()) << Tail;
   }
@@ -161,11 +161,11 @@ TEST(LongNameMode, PreparesTheLookupBeforeTheListIsOpenedAndOnlyInTheMode) {
   for (const char* Tail : {"/LFN", "/Q"}) {
     RunFixture Run;
     Run.Host.Tail = Tail;
-    Run.Files.AddFile("DESCRIPT.ION", "a.txt\r\n");
+    Run.Area.AddFile("DESCRIPT.ION", "a.txt\r\n");
     Run.LongNames.AddFile("a.txt");
     std::vector<std::vector<std::string>> OpenedWhenPrepared;
     Run.LongNames.WhenPrepared = [&Run, &OpenedWhenPrepared] {
-      OpenedWhenPrepared.push_back(Run.Files.Opened());
+      OpenedWhenPrepared.push_back(Run.Area.Opened());
     };
     EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
     const bool Mode = std::string(Tail) == "/LFN";
@@ -178,9 +178,9 @@ TEST(LongNameMode, PreparesTheLookupBeforeTheListIsOpenedAndOnlyInTheMode) {
 TEST(LongNameMode, ShowsTheSpeltNameAndCountsAsTheDefaultModeDoes) {
   RunFixture Run;
   Run.Host.Tail = "/LFN";
-  Run.Files.AddFile("DESCRIPT.ION", "readme.TXT " + std::string(60, 'x') +
-                                        " y\r\n\r\nfiles.bbs\r\n"
-                                        "gone.txt\r\n\"a b\"\r\n");
+  Run.Area.AddFile("DESCRIPT.ION", "readme.TXT " + std::string(60, 'x') +
+                                       " y\r\n\r\nfiles.bbs\r\n"
+                                       "gone.txt\r\n\"a b\"\r\n");
   Run.LongNames.AddFile("ReadMe.txt");
   EXPECT_EQ(Run.RunProgram(), ExitCode::Success);
   EXPECT_EQ(Run.ScreenRow(6), "ReadMe.txt Validated.");
@@ -193,21 +193,21 @@ TEST(LongNameMode, ShowsTheSpeltNameAndCountsAsTheDefaultModeDoes) {
 TEST(LongNameMode, TroubleOfTheSystemStillEndsWithTheFailureScreen) {
   RunFixture Run;
   Run.Host.Tail = "/LFN";
-  Run.Files.AddFile("DESCRIPT.ION", "a.txt\r\nb.txt\r\n");
+  Run.Area.AddFile("DESCRIPT.ION", "a.txt\r\nb.txt\r\n");
   Run.LongNames.FailWith(FailureCode::TooManyFiles);
   EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
   EXPECT_EQ(Run.LongNames.Asked(), (std::vector<std::string>{"a.txt"}));
-  EXPECT_EQ(Run.Files.Content("FILES.BBS"), "");
+  EXPECT_EQ(Run.Area.Content("FILES.BBS"), "");
 }
 
 TEST(LongNameMode, AnOverlongLineIsStillFailureFive) {
   RunFixture Run;
   Run.Host.Tail = "/LFN";
-  Run.Files.AddFile("DESCRIPT.ION", "a.txt " + std::string(32761, 'x') + "\nb.txt\n");
+  Run.Area.AddFile("DESCRIPT.ION", "a.txt " + std::string(32761, 'x') + "\nb.txt\n");
   Run.LongNames.AddFile("a.txt");
   Run.LongNames.AddFile("b.txt");
   EXPECT_EQ(Run.RunProgram(), ExitCode::ConversionFailed);
-  EXPECT_EQ(Run.Files.Content("FILES.BBS"), "");
+  EXPECT_EQ(Run.Area.Content("FILES.BBS"), "");
 }
 
 }  // namespace

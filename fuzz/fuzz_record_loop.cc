@@ -12,11 +12,29 @@
 namespace quarnel {
 namespace {
 
+// A name of the area as a host path: its parts parted by backslashes, a
+// backslash at the end making a directory. Empty when a part is one that no
+// host directory holds (empty, ".", "..", or with a slash or a NUL).
+std::string HostPathOf(std::string_view Name) {
+  if (!Name.empty() && Name.back() == '\\') Name.remove_suffix(1);
+  std::string Path;
+  for (;;) {
+    const std::string_view Part = Name.substr(0, Name.find('\\'));
+    if (Part.empty() || Part == "." || Part == ".." ||
+        Part.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+      return {};
+    Path += Part;
+    if (Part.size() == Name.size()) return Path;
+    Name.remove_prefix(Part.size() + 1);
+    Path += '/';
+  }
+}
+
 // The area: up to seven names, each ended by a line feed; a name ending in
 // a backslash is a directory. In the long-name mode the names go to the
 // long-name lookup instead, parted by slashes, a slash at the end making a
 // directory.
-void AddArea(FuzzInput& Input, FakeFileSystem& Files, FakeLongNameLookup& LongNames,
+void AddArea(FuzzInput& Input, FakeFileHost& Area, FakeLongNameLookup& LongNames,
              bool LongNameMode) {
   const int Names = Input.Byte() % 8;
   for (int I = 0; I < Names; ++I) {
@@ -31,14 +49,12 @@ void AddArea(FuzzInput& Input, FakeFileSystem& Files, FakeLongNameLookup& LongNa
       }
       continue;
     }
-    try {
-      if (!Name.empty() && Name.back() == '\\') {
-        Files.AddDirectory(Name);
-      } else {
-        Files.AddFile(Name, "");
-      }
-    } catch (const Failure&) {
-      // A name the name form refuses cannot be in the area.
+    const std::string Path = HostPathOf(Name);
+    if (Path.empty()) continue;
+    if (Name.back() == '\\') {
+      Area.AddDirectory(Path);
+    } else {
+      Area.AddFile(Path);
     }
   }
 }
@@ -52,34 +68,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   using namespace quarnel;
   FuzzInput Input(Data, Size);
   const std::uint8_t Choices = Input.Byte();
-  const std::size_t BufferSize = Choices & 1 ? 512 : 7;
-  RunFixture Fixture(BufferSize);
+  RunFixture Fixture;
   const bool DiskFills = Choices & 2;
   const std::size_t Room = Input.Byte() * 16u;
   if (DiskFills) {
-    Fixture.Files.FailWritesAfter("FILES.BBS", Room, FailureCode::DiskFull);
-    Fixture.Files.FailWritesAfter("FILESBBS.ERR", Room / 2, FailureCode::DiskFull);
+    Fixture.Area.FillAfter("FILES.BBS", Room);
+    Fixture.Area.FillAfter("FILESBBS.ERR", Room / 2);
   }
   if (Choices & 4) Fixture.Keys.Keys.push_back("\r");
   if (Choices & 8) Fixture.Breaks.BreakOnCheck = Input.Byte();
   const bool LongNames = Choices & 16;
   if (LongNames) Fixture.Host.Tail = "/LFN /Q";
-  AddArea(Input, Fixture.Files, Fixture.LongNames, LongNames);
+  AddArea(Input, Fixture.Area, Fixture.LongNames, LongNames);
   const std::string List = Expand(Input.Rest(), 200000);
-  Fixture.Files.AddFile("DESCRIPT.ION", List);
+  Fixture.Area.AddFile("DESCRIPT.ION", List);
 
   const int Code = Fixture.RunProgram();
   Require(Code == ExitCode::Success || Code == ExitCode::ConversionFailed ||
               Code == ExitCode::Interrupted || Code == ExitCode::PlainFailureReport,
           "an exit code of the program");
-  Require(Fixture.Files.OpenFileCount() == 0, "every file closed at the end");
+  Require(Fixture.Area.OpenFiles() == 0, "every file closed at the end");
   // No line too long to read or to list, no full disk, no break: nothing but
   // a name could end the run early.
   if (LongNames && !DiskFills && !(Choices & 8) && List.size() < 32000)
     Require(Code == ExitCode::Success, "no name ends a run in the long-name mode");
   if (!DiskFills) {
-    Require(EndsWithLineEnd(Fixture.Files.Content("FILES.BBS")), "the listing holds whole lines");
-    Require(EndsWithLineEnd(Fixture.Files.Content("FILESBBS.ERR")),
+    Require(EndsWithLineEnd(Fixture.Area.Content("FILES.BBS")), "the listing holds whole lines");
+    Require(EndsWithLineEnd(Fixture.Area.Content("FILESBBS.ERR")),
             "the error list holds whole lines");
   }
   const Console& Screen = Fixture.Screen;

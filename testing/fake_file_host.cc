@@ -51,6 +51,15 @@ class FakeHostReader {
   bool Open_ = true;
 };
 
+// Takes the injected refusal when it is of Step on Path; 0 when none is.
+HostError TakeRefusal(FakeFileHost::Store& Held, HostStep Step, const std::string& Path) {
+  const auto& Refused = Held.Refused;
+  if (!Refused || Refused->Step != Step || (Refused->Path && *Refused->Path != Path)) return 0;
+  const HostError Error = Refused->Error;
+  Held.Refused.reset();
+  return Error;
+}
+
 // Writes to a new file that takes its path's place at TakeName.
 class FakeHostOutput {
  public:
@@ -58,13 +67,23 @@ class FakeHostOutput {
       : Held_(std::move(Held)), Path_(std::move(Path)) {
     ++Held_->LockHolders;
   }
-  void WriteAll(std::string_view Bytes, DosFileState& /*State*/) { Written_ += Bytes; }
+  void WriteAll(std::string_view Bytes, DosFileState& State) {
+    const auto Room = Held_->Room.find(Path_);
+    if (Room == Held_->Room.end()) {
+      Written_ += Bytes;
+      return;
+    }
+    const std::size_t Left = Room->second > Written_.size() ? Room->second - Written_.size() : 0;
+    Written_ += Bytes.substr(0, Left);
+    if (Bytes.size() > Left) State.Refuse(FakeFileHost::DiskFullError, HostStep::WritingOut);
+  }
   HostError Settle() {
     ++Held_->Settles;
-    return TakeRefusal();
+    return TakeRefusal(*Held_, HostStep::WritingOut, Path_);
   }
   HostError TakeName() {
-    if (const HostError Error = TakeRefusal(); Error != 0) return Error;
+    if (const HostError Error = TakeRefusal(*Held_, HostStep::WritingOut, Path_); Error != 0)
+      return Error;
     FakeFileHost::Store::Node& Node = Held_->Nodes[Path_];
     if (Node.Id == 0) Node.Id = 1000 + Held_->Nodes.size();
     Node.Bytes = Written_;
@@ -75,12 +94,6 @@ class FakeHostOutput {
   void ReleaseLock() { --Held_->LockHolders; }
 
  private:
-  HostError TakeRefusal() {
-    if (Held_->RefusedStep != HostStep::WritingOut) return 0;
-    Held_->RefusedStep.reset();
-    return Held_->RefusedError;
-  }
-
   std::shared_ptr<FakeFileHost::Store> Held_;
   std::string Path_;
   std::string Written_;
@@ -90,19 +103,38 @@ class FakeHostOutput {
 
 RefusalTable FakeFileHost::Refusals() const {
   return [](HostError Error, HostStep /*Step*/) {
-    if (Error == 5) return HostRefusal{FailureCode::DeviceIoError, 12};
+    if (Error == IoError) return HostRefusal{FailureCode::DeviceIoError, 12};
+    if (Error == DiskFullError) return HostRefusal{FailureCode::DiskFull, std::nullopt};
     return HostRefusal{FailureCode::PathFileAccessError, std::nullopt};
   };
 }
 
-void FakeFileHost::Add(const std::string& Path, bool Directory, const std::string& Bytes) {
-  Held_->Nodes[Path] = Store::Node{Directory, NextId_++, Bytes};
+void FakeFileHost::AddDirectory(std::string_view Path) { Add(std::string(Path), true, ""); }
+
+void FakeFileHost::AddFile(std::string_view Path, std::string_view Bytes) {
+  Add(std::string(Path), false, Bytes);
 }
 
-void FakeFileHost::RefuseIfAsked(HostStep Step, DosFileState& State) {
-  if (Held_->RefusedStep != Step) return;
-  Held_->RefusedStep.reset();
-  State.Refuse(Held_->RefusedError, Step);
+void FakeFileHost::Add(const std::string& Path, bool Directory, std::string_view Bytes) {
+  for (std::string Above = ParentOf(Path); !Above.empty(); Above = ParentOf(Above))
+    if (!Held_->Nodes.contains(Above))
+      Held_->Nodes[Above] = Store::Node{true, Held_->NextId++, {}, false};
+  Held_->Nodes[Path] = Store::Node{Directory, Held_->NextId++, std::string(Bytes), false};
+}
+
+void FakeFileHost::RefuseIfAsked(HostStep Step, const std::string& Path, DosFileState& State) {
+  if (const HostError Error = TakeRefusal(*Held_, Step, Path); Error != 0)
+    State.Refuse(Error, Step);
+}
+
+std::string FakeFileHost::Content(const std::string& Path) const {
+  const Store::Node* Node = NodeAt(Path);
+  return Node == nullptr || Node->Directory ? std::string() : Node->Bytes;
+}
+
+bool FakeFileHost::Exists(const std::string& Path) const {
+  const Store::Node* Node = NodeAt(Path);
+  return Node != nullptr && !Node->Directory;
 }
 
 std::string FakeFileHost::Resolved(const std::string& Path) const {
@@ -121,12 +153,12 @@ const FakeFileHost::Store::Node* FakeFileHost::NodeAt(const std::string& Path) c
 
 HostHandle FakeFileHost::NewHandle(const std::string& Path) {
   ++Held_->OpenHandles;
-  Handles_[NextHandle_] = Path;
-  return NextHandle_++;
+  Held_->Handles[Held_->NextHandle] = Path;
+  return Held_->NextHandle++;
 }
 
 OpenedDirectory FakeFileHost::OpenRoot(DosFileState& State) {
-  RefuseIfAsked(HostStep::Listing, State);
+  RefuseIfAsked(HostStep::Listing, "", State);
   return {NewHandle(""), {0, 1}, std::make_unique<FakePlace>("")};
 }
 
@@ -139,8 +171,9 @@ OpenedDirectory FakeFileHost::OpenDirectory(const HostDirectory& Parent, const H
 }
 
 DirectoryIndex FakeFileHost::ReadListing(const OpenedDirectory& Directory, DosFileState& State) {
-  RefuseIfAsked(HostStep::Listing, State);
-  const std::string Here = Resolved(Handles_.at(Directory.Handle));
+  const std::string& Walked = Held_->Handles.at(Directory.Handle);
+  RefuseIfAsked(HostStep::Listing, Walked, State);
+  const std::string Here = Resolved(Walked);
   std::vector<std::string> Paths;
   for (const auto& [Path, Node] : Held_->Nodes)
     if (!Path.empty() && ParentOf(Path) == Here) Paths.push_back(Path);
@@ -160,16 +193,17 @@ DirectoryIndex FakeFileHost::ReadListing(const OpenedDirectory& Directory, DosFi
 
 HostHandle FakeFileHost::OpenForReading(const HostDirectory& Directory, const HostEntry& Entry,
                                         DosFileState& State) {
-  if (!Entry.Listed) return NoHandle;
-  RefuseIfAsked(HostStep::Opening, State);
   const std::string Path = PathIn(Directory, Entry);
+  Held_->Opened.push_back(Path);
+  if (!Entry.Listed) return NoHandle;
+  RefuseIfAsked(HostStep::Opening, Path, State);
   if (NodeAt(Path) == nullptr) return NoHandle;
   return NewHandle(Path);
 }
 
 HostIdentity FakeFileHost::CheckOpened(HostHandle Handle, const HostEntry& /*Entry*/,
                                        DosFileState& /*State*/) {
-  const Store::Node* Node = NodeAt(Handles_.at(Handle));
+  const Store::Node* Node = NodeAt(Held_->Handles.at(Handle));
   if (Node->Directory) Raise(FailureCode::PathFileAccessError);
   return {0, Node->Id};
 }
@@ -177,26 +211,30 @@ HostIdentity FakeFileHost::CheckOpened(HostHandle Handle, const HostEntry& /*Ent
 std::unique_ptr<InputFile> FakeFileHost::InputOver(HostHandle Handle, const HostIdentity& File,
                                                    bool /*IsList*/,
                                                    const std::shared_ptr<DosFileState>& State) {
-  const std::string Bytes = NodeAt(Handles_.at(Handle))->Bytes;
-  Handles_.erase(Handle);
+  const std::string Bytes = NodeAt(Held_->Handles.at(Handle))->Bytes;
+  Held_->Handles.erase(Handle);
   return std::make_unique<DosInputFile<FakeHostReader>>(State, File, Held_, Bytes);
 }
 
 void FakeFileHost::Close(HostHandle Handle) {
-  Handles_.erase(Handle);
+  Held_->Handles.erase(Handle);
   --Held_->OpenHandles;
 }
 
 std::unique_ptr<OutputFile> FakeFileHost::OpenOutput(const OutputTarget& Target,
                                                      const std::shared_ptr<DosFileState>& State) {
-  RefuseIfAsked(HostStep::Creating, *State);
   HostEntry Named = Target.Entry;
   if (!Named.Listed) {
     Named.Name = {};
     std::copy(Target.DosName.begin(), Target.DosName.end(), Named.Name.begin());
   }
+  std::string Path = PathIn(Target.Directory, Named);
+  Held_->Opened.push_back(Path);
+  RefuseIfAsked(HostStep::Creating, Path, *State);
+  if (const Store::Node* Node = NodeAt(Path); Node != nullptr && Node->ReadOnly)
+    Raise(FailureCode::PathFileAccessError);
   return std::make_unique<DosOutputFile<FakeHostOutput>>(State, std::string(Target.DosPath), Held_,
-                                                         PathIn(Target.Directory, Named));
+                                                         std::move(Path));
 }
 
 }  // namespace quarnel

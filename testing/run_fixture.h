@@ -9,9 +9,10 @@
 
 #include "console/console.h"
 #include "conversion/conversion_run.h"
+#include "system/dos/dos_file_view.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_display.h"
-#include "testing/fake_file_system.h"
+#include "testing/fake_file_host.h"
 #include "testing/fake_interrupts.h"
 #include "testing/fake_keyboard.h"
 #include "testing/fake_long_name_lookup.h"
@@ -22,8 +23,7 @@ namespace quarnel {
 
 // A run over fake services: files in memory, a clock and keys the test sets.
 struct RunFixture {
-  explicit RunFixture(std::size_t OutputBufferSize = 512, bool ScreenRedirected = true)
-      : Files(OutputBufferSize), Display(ScreenRedirected) {
+  explicit RunFixture(bool ScreenRedirected = true) : Display(ScreenRedirected) {
     Host.Tail = "/Q";
     Keys.Ended = true;
   }
@@ -37,9 +37,11 @@ struct RunFixture {
   FakeClock Time;
   FakeKeyboard Keys;
   FakeSpeaker Sound;
-  FakeFileSystem Files;
   FakeProcess Host;
   FakeInterrupts Breaks;
+  // Files in memory that the test lays out, and the program's own view of them.
+  FakeFileHost Area;
+  DosFileView Files{Area.SameFiles(), Breaks};
   FakeDisplay Display;
   Console Screen{Display};
   FakeLongNameLookup LongNames;

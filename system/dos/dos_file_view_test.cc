@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "system/dos/file_write_buffer.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_file_host.h"
 #include "testing/fake_interrupts.h"
@@ -43,6 +45,33 @@ TEST_F(DosFileViewTest, ADirectoryReachedByManyPathsIsListedOnce) {
   EXPECT_EQ(ProbeOutcome(*View_, "C:\\NONE\\A.TXT"), FailureCode::PathNotFound);
   EXPECT_EQ(View_->DirectoryReads(), 2);
   EXPECT_EQ(Held_->OpenHandles, 0);
+}
+
+TEST_F(DosFileViewTest, ANameIsFoundByItsFullPathInAnyLetterCaseAndOnlyFilesOpen) {
+  Host_->AddFile("readme.txt", "x");
+  Host_->AddFile("SUB/Deep/INNER.TXT", "inner");
+  const struct {
+    const char* Name;
+    std::optional<FailureCode> Expected;
+  } Cases[] = {
+      {"README.TXT", std::nullopt},
+      {"sub\\deep\\inner.txt", std::nullopt},
+      {".\\SUB\\DEEP\\INNER.TXT", std::nullopt},
+      {"KYBD:", std::nullopt},
+      {"SUB", FailureCode::PathFileAccessError},
+      {"MISSING", FailureCode::FileNotFound},
+      {"NODIR\\X", FailureCode::PathNotFound},
+      {"README.TXT\\X", FailureCode::PathNotFound},
+      {"LONGFILENAME.TXT", FailureCode::BadFileName},
+      {"PIPE:", FailureCode::FeatureRemoved},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(FailureOf([&] { View_->OpenForReading(Case.Name)->Close(); }), Case.Expected)
+        << Case.Name;
+  const std::vector<std::string> Opened = {"readme.txt", "SUB/Deep/INNER.TXT", "SUB/Deep/INNER.TXT",
+                                           "missing"};
+  EXPECT_EQ(Host_->Opened(), Opened) << "no device, directory or bad name reaches the host";
+  EXPECT_EQ(Host_->OpenFiles(), 0);
 }
 
 TEST_F(DosFileViewTest, EveryHandleIsClosedWhateverRaisesAndDeviceErrorsAreNoted) {
@@ -114,6 +143,32 @@ TEST_F(DosFileViewTest, AnOutputIsNoInputUntilItHasItsNameAndGivesBackWhatItHeld
   EXPECT_EQ(Held_->LockHolders, 0);
   EXPECT_FALSE(View_->ProbeIfPresent("C:\\NEW.TXT")) << "no longer open, and never made";
   EXPECT_EQ(Held_->OpenHandles, 0);
+}
+
+TEST_F(DosFileViewTest, AnOutputThatMayNotBeReplacedIsRefusedAndKeepsWhatItHolds) {
+  Host_->AddFile("FILES.BBS", "old");
+  Host_->SetReadOnly("FILES.BBS");
+  Host_->AddDirectory("FILESBBS.ERR");
+  for (const char* Name : {"files.bbs", "FILESBBS.ERR", "C:\\"})
+    EXPECT_EQ(FailureOf([&] { View_->OpenForWriting(Name); }), FailureCode::PathFileAccessError)
+        << Name;
+  EXPECT_EQ(Host_->Content("FILES.BBS"), "old");
+  EXPECT_FALSE(Host_->Exists("FILESBBS.ERR"));
+  EXPECT_EQ(Host_->OpenFiles(), 0);
+}
+
+TEST_F(DosFileViewTest, AFullDiskHitsAtTheWriteOutAndTheOutputKeepsWhatReachedIt) {
+  Host_->AddFile("FILES.BBS", "old");
+  Host_->FillAfter("FILES.BBS", 6);
+  std::unique_ptr<OutputFile> File = View_->OpenForWriting("files.bbs");
+  File->Write("abc");
+  EXPECT_EQ(FailureOf([&] { File->Write("def" + std::string(FileWriteBuffer::Capacity, 'x')); }),
+            FailureCode::DiskFull)
+      << "the write that fills the buffer writes it out";
+  EXPECT_EQ(Host_->Content("FILES.BBS"), "old") << "nothing new before the output has its name";
+  EXPECT_EQ(FailureOf([&] { File->Close(); }), std::nullopt) << "what did not fit was dropped";
+  EXPECT_EQ(Host_->Content("FILES.BBS"), "abcdef");
+  EXPECT_EQ(Host_->OpenFiles(), 0);
 }
 
 TEST_F(DosFileViewTest, AnOutputIsPutOnTheDiskOnceForWhatWasWrittenBeforeIt) {
