@@ -13,17 +13,14 @@
 
 namespace quarnel {
 
-// The text console: two pages of 80 by 25 cells, the cursor, the current
-// colour and the print window, with the printing rules by which every output
-// of the program is placed. Refused operations raise failure 5.
+// Two pages of 80 by 25 cells, the cursor, the colour and the print window.
+// It starts blank, page 0 written and shown, the window rows 1-24, the cursor
+// at (1, 1) in colour 7. A refused operation raises failure 5.
 //
-// At construction page 0 is written and shown, the print window is rows 1-24,
-// the cursor stands at (1, 1) and the colour is 7; both pages are blank.
-//
-// The display hears of it: every line end that moves the cursor down or
-// scrolls hands the row it left (of the written page, before scrolling) to
-// Display::RowLeft, whichever page is written; every operation that may have
-// changed the shown page calls Display::Changed once at its end.
+// The display hears of it: each line end hands Display::RowLeft the row it
+// left, before any scroll, whichever page is written (the transcript is made
+// of them); an operation that may have changed the shown page calls
+// Display::Changed once, at its end.
 class Console {
  public:
   explicit Console(Display& Screen);

@@ -12,11 +12,9 @@
 
 namespace quarnel {
 
-// After the summary: keeps the screen readable until the clock's
-// ExitDeadline, counting the seconds down, and ends early on any key. Between
-// two figures it sleeps until the next one is due or a key comes. Skipped
-// when the command-line tail is not empty. Before every pass it asks Breaks,
-// which throws to end the run.
+// Keeps the summary readable until the clock's ExitDeadline, counting the
+// seconds down, and ends early on any key; skipped when the command-line
+// tail is not empty. Breaks may throw at every pass to end the run.
 void ClosingCountdown(Console& Screen, Keyboard& Keys, Interrupts& Breaks, RunClock& Time,
                       const std::string& Tail);
 

@@ -30,11 +30,11 @@ static_assert(LeftShadeBar.size() == 9 && RightShadeBar.size() == 9);
 inline constexpr int PrintWindowTop = 3;
 inline constexpr int PrintWindowBottom = 23;
 
-// Sets the text mode (page 1 written, page 0 shown) and draws rows 1 and 25
-// on page 1, while the print window is still rows 1-24.
+// Sets the text mode and draws the frame's top and bottom rows on the
+// written page, out of sight, while the print window still reaches row 1.
 void FrameSetUp(Console& Screen);
-// Narrows the print window to rows 3-23 (cursor to (3, 1)) and sets colour 3
-// for the banner that follows.
+// Narrows the print window to the rows inside the frame, in the colour of
+// the banner that follows.
 void PrintWindowSetUp(Console& Screen);
 // Copies the composed page 1 onto page 0 and makes page 0 written and shown,
 // so the whole frame comes into view in one step.

@@ -10,7 +10,6 @@ namespace quarnel {
 
 inline constexpr float SecondsPerDay = 86400.0f;
 
-// The console clock and the two readings of the start-up.
 class RunClock {
  public:
   explicit RunClock(Clock& System) : System_(System) {}

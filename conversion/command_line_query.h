@@ -13,9 +13,8 @@ inline constexpr std::string_view VersionLine = "quarnel " QUARNEL_RELEASE "\n";
 
 // What the program prints instead of running when the whole command tail
 // asks a question: the usage text for "--help", "-h" or "/?", the version
-// line for "--version", each spelt exactly so. Empty for every other tail
-// ("--HELP", "-H", "--help /Q" among them), which keeps its meaning
-// (anything but spaces skips the countdown).
+// line for "--version". Empty for any other tail, "--HELP" or "--help /Q"
+// among them, which then keeps its meaning for the countdown.
 std::string_view AnswerToQuery(std::string_view CommandTail);
 
 }  // namespace quarnel

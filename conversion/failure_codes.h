@@ -21,9 +21,8 @@ struct PlainReportLine {
   std::size_t Size;
   std::string_view View() const { return {Bytes, Size}; }
 };
-// A line end; the code's text, " in line ", the location number, " of module
-// QUARNEL  at address ", the location and the code as two groups of four
-// hexadecimal digits; a line end.
+// The report of Code raised in stretch LocationNumber, between line ends; its
+// address shows the stretch and the code, so that a report names the step.
 PlainReportLine PlainFailureReportLine(FailureCode Code, int LocationNumber);
 
 }  // namespace quarnel

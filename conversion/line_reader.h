@@ -35,13 +35,12 @@ class LineReader {
   std::string_view ReadLine();
   // The same, the line copied into Line.
   void ReadLine(std::string& Line) { Line.assign(ReadLine()); }
-  // Called before every read of the file, which may wait: there the run
-  // looks for a stop request, however long a line or a run of skipped bytes
-  // is (it ends the reading by throwing), and shows what it has printed.
+  // Step runs before every read of the file, which may wait, so that a stop
+  // request is seen however long a line or a run of NULs is; it ends the
+  // reading by throwing.
   void BeforeEachRead(std::function<void()> Step) { BeforeEachRead_ = std::move(Step); }
-  // From here on CR LF, CR alone and LF alone each end a line, and a byte
-  // order mark (EF BB BF, NULs between dropped) that the file begins with is
-  // not part of its first line. Asked before anything is read.
+  // Turns on today's line ends; a mark with NULs between its bytes still
+  // counts. Asked before anything is read.
   void ReadTodaysLineEnds();
 
  private:

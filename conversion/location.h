@@ -7,8 +7,6 @@
 
 namespace quarnel {
 
-// The numbered stretches of steps; a failure is reported with the number of
-// the stretch that raised it.
 namespace Location {
 inline constexpr int StartUp = 0;
 inline constexpr int TitleAndMonths = 100;

@@ -7,8 +7,7 @@
 
 namespace quarnel {
 
-// The record of a run. Counted exactly; the summary shows them in single
-// precision.
+// Counted exactly; only the summary rounds them to single precision.
 struct RunTotals {
   std::uint64_t RecordsWritten = 0;  // lines written to FILES.BBS
   std::uint64_t RecordsSkipped = 0;  // lines of DESCRIPT.ION skipped

@@ -74,16 +74,14 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file for reading, without blocking and without any
-  // sharing restriction; nullptr when no file of that name exists. Raises
-  // 53 (refused for another reason), 54, 55, 57, 64, 67, 68, 70, 75, 76 or
-  // 80. A missing file is the common outcome of a probe, so it is a result
-  // here rather than a raised failure.
+  // sharing restriction; nullptr when no file of that name exists, the
+  // common outcome of a probe and so a result rather than a failure. Any
+  // other refusal raises its code (53 where nothing better fits).
   virtual std::unique_ptr<InputFile> OpenIfPresent(std::string_view Name) = 0;
   // Opens an existing file for reading and closes it at once, as a probe
-  // does; false when no file of that name exists. Raises as OpenIfPresent.
-  // Closing a file opened for reading cannot fail, so nothing is raised
-  // after the opening. A file system may answer it more cheaply than by
-  // opening an InputFile, as long as the outcome is the same.
+  // does; false when no file of that name exists. Raises as OpenIfPresent,
+  // and nothing after the opening: closing an input cannot fail. A file
+  // system may answer more cheaply, with the same outcome.
   virtual bool ProbeIfPresent(std::string_view Name) {
     std::unique_ptr<InputFile> File = OpenIfPresent(Name);
     if (!File) return false;
@@ -103,9 +101,8 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> OpenListForReading(std::string_view Name) {
     return OpenForReading(Name);
   }
-  // Opens a file for writing, emptying it, or creates it. Raises 54, 57, 64,
-  // 67, 68, 70, 75 (a read-only file or a directory of that name), 76 or 80;
-  // an existing read-only file is left untouched.
+  // Opens a file for writing, emptying it, or creates it. A refusal raises
+  // its code: 75 for a read-only file, left untouched, or a directory.
   virtual std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) = 0;
   virtual const DeviceDetails& LastDeviceError() const = 0;
 };

@@ -32,7 +32,7 @@ class FakeLongNameLookup : public LongNameLookup {
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
 
-  // What Prepare does besides nothing.
+  // Runs when the run prepares the lookup, for a test that acts at that moment.
   std::function<void()> WhenPrepared = [] {};
 
   const std::vector<std::string>& Asked() const { return Asked_; }

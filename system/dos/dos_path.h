@@ -31,27 +31,18 @@ std::unique_ptr<InputFile> OpenDeviceForReading(DosDevice Device);
 // only: the keyboard raises 54, PIPE: 80, every other device 68.
 [[noreturn]] void RefuseDeviceForWriting(DosDevice Device);
 
-// The full path of Name, such as "C:\SUB\README.TXT", by the DOS name form:
-// - "X:" in front names drive X; only C exists, any other drive raises 68
-//   (this is checked before anything else in the name). The current drive
-//   is C: and its current directory the root, so every name is taken from
-//   C:\ whether or not it begins with a separator.
-// - Both \ and / separate parts; the result uses \. Empty parts (doubled or
-//   trailing separators) are ignored, so "SUB\" is C:\SUB.
-// - a to z become A to Z; every other byte, 128 to 255 included, is kept.
-// - A part without a dot that reaches its ninth character gets a dot in
-//   front of it; extension characters after the third are dropped; a dot
-//   with nothing after it is dropped ("FOO." is C:\FOO).
-// - "." and ".." are resolved; a name that resolves to the root gives "C:\".
-// Raises 64 for a name that breaks the form: nothing after the drive ("" and
-// "C:"); a byte below 32; any of " + , ; < = > [ ] |; a colon other than the
-// drive's; * or ? in the last part (in an earlier part they pass here and
-// name no directory); a second dot in one part, counting an inserted one;
-// a part beginning with a dot other than "." and ".."; ".." above the root;
-// a full path of more than 129 characters.
-//
-// The path is held in place: making one allocates nothing, and it knows
-// where its last part begins.
+// The full path of Name, such as "C:\SUB\README.TXT": taken from C:\, the
+// only drive, whose current directory is the root; \ or / between parts,
+// empty ones ignored; a to z upper-cased, bytes above 127 kept; each part
+// cut to 8.3 (a ninth character without a dot starts the extension, and a
+// dot with nothing after it goes); "." and ".." resolved. Another drive
+// raises 68 before anything else is looked at. A name that breaks the form
+// raises 64: nothing after the drive, a byte below 32 or one of
+// " + , ; < = > [ ] |, a colon past the drive's, a wildcard in the last part
+// (in an earlier one it just names no directory), a second dot in a part
+// (an inserted one counts), a part that begins with a dot, ".." above the
+// root, or more than MaxSize characters. Held in place: making one
+// allocates nothing.
 class DosFullPath {
  public:
   static constexpr std::size_t MaxSize = 129;

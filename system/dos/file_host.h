@@ -109,7 +109,6 @@ class FileHost {
                                                  const std::shared_ptr<DosFileState>& State) = 0;
   // The listed type of a file the program made.
   virtual unsigned char MadeFileType() const = 0;
-  // The platform's refusal table.
   virtual RefusalTable Refusals() const = 0;
 };
 

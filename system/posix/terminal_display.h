@@ -17,35 +17,20 @@
 namespace quarnel {
 
 // The console's shown page on a real terminal, in its top-left 80 columns
-// and 25 rows. A narrower terminal shows the left part of each row. A
-// shorter one leaves out rows 2 and 24 while they are blank (as they are
-// around the print window once the frame is shown), so 23 rows show the
-// whole frame; with fewer rows still it shows as many as fit, from the top,
-// or ending with the row being written (the lowest row above the version
-// line that changed last) when that lies below them.
+// and 25 rows. A smaller terminal shows what fits: with fewer rows the
+// blank rows 2 and 24 go first, then as many rows show as fit, from the top
+// or ending with the row being written when that lies lower.
 //
-// Nothing is drawn while the shown page is still blank, so the screen goes
-// on showing what it showed when the program started; the first page that
-// differs is drawn whole, in one write, after what the terminal showed has
-// been scrolled into its scrollback and the screen cleared, so that no cell
-// beside or below the frame holds old text. After that, each frame sends only
-// the cells that changed since the frame before, at most one frame per
-// FrameInterval from Changed; Refresh and Finish draw at once. After the
-// terminal's size changes, or the program is continued (both noted by
-// TerminalSession::TakeResize), the screen is cleared and the whole page
-// drawn again. Nothing is sent while the program is in the background of
-// the terminal; it is drawn whole when it comes back.
-//
-// Colours are the 16 of the PC text palette, mapped to the terminal's ANSI
-// colours (bright ones as colours 8-15 where the terminal has 16, as bold
-// where it has 8), on a black background; 16-31 blink. Characters show as
-// their code page 437 glyphs, in UTF-8 or, where the locale's codeset is not
-// UTF-8, as the nearest ASCII, so no byte of a cell ever reaches the
-// terminal as a control code. The text cursor stays hidden from the first
-// frame until Finish, which leaves the last screen standing with the cursor
-// at the start of the line below it, for the shell's prompt. From the first
-// frame on, TerminalSession holds the bytes that reset the attributes and
-// show the cursor below the frame, for a crash or Ctrl-Z.
+// Nothing is drawn until the page differs from a blank one, so that the
+// screen keeps what it showed before. Then the terminal's text goes into its
+// scrollback, so that none stands beside the frame, and the page is drawn
+// whole; after that each frame sends the cells that changed, at most one
+// frame per FrameInterval from Changed, while Refresh and Finish draw at
+// once. A resize or a continue draws the whole page again; in the
+// background of the terminal nothing is sent. Glyphs go out as UTF-8, or as
+// the nearest ASCII where the locale is not UTF-8, so no cell reaches the
+// terminal as a control code. From the first frame on, TerminalSession
+// holds the bytes that give the terminal back after a crash or Ctrl-Z.
 class TerminalDisplay : public Display {
  public:
   struct Options {
@@ -103,9 +88,9 @@ class TerminalDisplay : public Display {
   void TakeResize();
   // Whether FrameInterval has passed since the last frame.
   bool Due();
-  // Composes and sends a frame.
   // The plain colours and the cursor, sent from the background at the end.
   void ShowCursorFromTheBackground();
+  // Composes and sends a frame.
   void Draw(const TextPage& Shown);
   // Adds to Frame_ what brings the terminal up to Shown: nothing while
   // Shown is still blank and nothing has been drawn, every cell after a

@@ -12,15 +12,13 @@
 
 namespace quarnel {
 
-// The keyboard of a terminal that sends its keys byte by byte as they are
-// pressed (no line editing, reads that never wait; Ctrl-C raises SIGINT, so
-// it never comes as a byte). Keys pressed earlier in the run wait, in order,
-// in the terminal's input queue and here until they are taken. Bytes that
-// may begin a longer key wait for the rest; when nothing follows within
-// EscapePause, they count as they stand (a lone ESC is the Escape key). The
-// descriptor stays the caller's. In the background of the terminal nothing
-// is read (it would stop the program) and AwaitKey just sleeps. Extra holds key strings of the
-// terminal's description (see KeyDecoder).
+// The keyboard of a terminal in key mode, which sends its keys byte by byte
+// as they are pressed (Ctrl-C raises SIGINT, so it never comes as a byte).
+// Bytes that may begin a longer key wait for the rest; when nothing follows
+// within EscapePause they count as they stand (a lone ESC is the Escape
+// key). In the background of the terminal nothing is read, since a read
+// would stop the program. The descriptor stays the caller's; Extra holds
+// the key strings of the terminal's description (see KeyDecoder).
 class TerminalKeyboard : public Keyboard {
  public:
   static constexpr std::chrono::milliseconds EscapePause{50};

@@ -30,33 +30,21 @@ class TtouHeldBack {
 };
 
 // Holds the terminal's state for the length of a run and gives it back
-// however the run ends.
+// however the run ends. It changes nothing unless the program draws on a
+// terminal (DrawingFd is one). Then the input terminal, when it is one, takes
+// keys one by one (no line editing, echo or flow control, reads that never
+// wait; Ctrl-C still raises SIGINT), and a separate drawing terminal does
+// not echo. The modes hold only in the terminal's foreground: a program in
+// the background leaves them to the shell and takes them back when it comes
+// forward, without being stopped for it.
 //
-// While a session lives, and only when the program draws on a terminal
-// (DrawingFd is one; else the modes are left alone and keys come as the
-// terminal delivers them):
-// - the input terminal (when InputFd is one) takes keys one by one: no line
-//   editing, no echo, no flow control, reads that never wait (VMIN 0,
-//   VTIME 0). Ctrl-C still raises SIGINT; the stop signals are watched
-//   elsewhere and get no handler here.
-// - a drawing terminal that is not the input terminal does not echo.
-// - the modes are in force only while the program is in the terminal's
-//   foreground group: a program started or continued in the background
-//   leaves them to the shell and takes them when it comes to the
-//   foreground (SIGCONT), without being stopped for it (SIGTTOU blocked).
-// - SIGWINCH only notes that the terminal's size changed (TakeResize).
-// - A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL) first gives the
-//   terminal back (its modes, and the armed reset bytes), then goes on with
-//   the action the signal had before the session, normally the default one.
-// - Ctrl-Z (SIGTSTP, unless it was ignored) gives the terminal back before
-//   the process stops; on continuing (SIGCONT, also after a SIGSTOP from
-//   outside) the modes return in the foreground and a resize is noted, so
-//   that the display draws its whole page again.
-// The destructor throws away what was typed into the drawing terminal and
-// not read, gives the terminal back (SIGTTOU blocked, so that a program in
-// the background is not stopped at its end) and puts back the signal
-// actions it found. Only one session acts at a time: one made while another lives
-// does nothing.
+// Its handlers note a resize (SIGWINCH), give the terminal back before a
+// crash takes the course it had before and before Ctrl-Z stops the process,
+// and on a continue bring the modes back and note a resize, so that the page
+// is drawn again; the stop signals are the signal watch's. The destructor
+// throws away what was typed and not read, gives the terminal back and puts
+// back the signal actions it found. One session acts at a time: one made
+// while another lives does nothing.
 class TerminalSession {
  public:
   TerminalSession(int InputFd, int DrawingFd);

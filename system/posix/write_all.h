@@ -24,15 +24,13 @@ struct WriteOutcome {
 // handed down. Defined with the signal watch.
 bool StopRequested();
 
-// Writes all of Bytes to Fd. A write that wrote a part goes on with the
-// rest; one interrupted by a signal (EINTR) is tried again, and one that
-// finds no room (EAGAIN, a descriptor without blocking) waits for room with
-// poll, as a blocking write would; but once a stop has been requested a
-// write that waits is given up, so that a reader that takes nothing cannot
-// hold a program that is to end. A regular file never waits, so its writing
-// is never given up. Any other error, or a write that takes nothing, ends it
-// at once.
-// Async-signal-safe: write(2) and poll(2) only, and errno is kept.
+// Writes all of Bytes to Fd as a blocking write would, past short writes,
+// EINTR and EAGAIN (a descriptor without blocking waits for room in poll);
+// but once a stop has been requested a write that waits is given up, so
+// that a reader that takes nothing cannot hold a program that is to end (a
+// regular file never waits). Any other error, or a write that takes
+// nothing, ends it at once. Async-signal-safe: write(2) and poll(2) only,
+// and errno is kept.
 WriteOutcome WriteAll(int Fd, std::string_view Bytes);
 
 }  // namespace quarnel

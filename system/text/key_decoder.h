@@ -23,26 +23,17 @@ struct KeyBinding {
 // the scan code, for a key that has none (function, cursor and editing keys,
 // Alt combinations).
 //
-// Known without help: the sequences of xterm and its family (CSI and SS3
-// forms, application cursor and keypad modes, the modifier forms
-// ESC [ 1 ; m X and ESC [ n ; m ~), the VT220 ESC [ n ~ keys, the Linux
-// console's ESC [ [ A..E, rxvt's $ ^ @ endings and its shifted and
-// controlled cursor keys, and the forms screen and tmux pass on. A modifier
-// picks the PC's Alt code first, then Ctrl, then Shift; a combination the PC
-// has no code for gives the plain key. ESC followed by a character is Alt
-// with that key. Backspace (DEL or BS) gives 8, Enter (CR or LF) 13, Ctrl-@
-// (NUL) the PC's 0 3; other bytes below 128 are their own code. A UTF-8
-// character gives its code page 437 code when the code page has it (128 to
-// 255); any other is dropped whole, never split into several keys.
+// It knows the sequences of the common terminals without help (xterm and its
+// family, VT220, the Linux console, rxvt, screen and tmux). A modifier picks
+// the PC's Alt code first, then Ctrl, then Shift, and a combination the PC
+// has no code for gives the plain key; ESC and a character is Alt with it. A
+// UTF-8 character gives its code page 437 code, or is dropped whole.
 //
-// Bytes that may begin a longer key stay pending until more bytes come or
-// the caller says that the pause after them has passed (EndPause). Then a
-// lone ESC is the Escape key (27), ESC [ and ESC O are Alt+[ and Alt+O, and
-// anything else still unfinished is dropped. A sequence that ends but names
-// no key is dropped whole; a sequence broken off by a control byte is
-// dropped up to that byte, which then counts as a key of its own. ESC before
-// a byte with no Alt code (ESC ESC among them) is an Escape key, and the byte
-// after it is read afresh.
+// Bytes that may begin a longer key wait for more or for EndPause, which
+// makes a lone ESC the Escape key, ESC [ and ESC O Alt+[ and Alt+O, and drops
+// anything else unfinished. A sequence that names no key is dropped whole;
+// one broken off by a control byte is dropped up to that byte, which then
+// counts as a key of its own.
 class KeyDecoder {
  public:
   KeyDecoder() = default;

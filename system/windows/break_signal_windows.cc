@@ -4,9 +4,8 @@
 // and shutdown end the process as soon as the handler returns, so the handler
 // holds them for the few seconds Windows gives, while the program closes its
 // files and ends by itself (EndBy), which ends the handler's thread too.
-// They count as the POSIX hang-up (1) and
-// termination (15) signals, so that the exit code is the one Linux shells
-// show for the same stop.
+// They count as the POSIX hang-up (1) and termination (15) signals, so that
+// the exit code is the one Linux shells show for the same stop.
 
 #include "system/break_signal.h"
 

@@ -15,21 +15,17 @@
 namespace quarnel {
 
 // The console's shown page in a Windows console: the top-left 80 columns
-// and 25 rows of the console window on its screen buffer. Rows and columns
-// beyond are never written; a smaller window shows what fits.
+// and 25 rows of the console window on its screen buffer; a smaller window
+// shows what fits.
 //
-// Nothing is drawn while the shown page is still blank. Before the first
-// page is drawn, what the window held is scrolled up out of it, as line
-// feeds at its bottom would, so it stays in the buffer above. The first page
-// goes whole, composed off screen, in one WriteConsoleOutputW; after that
-// only the cells that changed since the frame before, one span per row, at
-// most one frame per FrameInterval from Changed; Refresh and Finish draw at
-// once. Colours are the console's own attributes (the PC text palette), on
-// black; 16-31, which would blink, show in their colour 0-15. Characters
-// show as their code page 437 glyphs through the program's table, so the
-// console's code page does not matter. The console's text cursor is hidden
-// from the first frame until Finish, which leaves the last screen standing
-// with the cursor at the start of the line below it, for the prompt.
+// Nothing is drawn until the page differs from a blank one. Then what the
+// window held is scrolled up into the buffer above it, as line feeds would
+// scroll it, and the page is drawn whole in one write; after that each frame
+// sends the cells that changed, one span per row, at most one frame per
+// FrameInterval from Changed, while Refresh and Finish draw at once. Colours
+// 16-31, which would blink, show as 0-15. Glyphs come from the program's own
+// code page 437 table, so the console's code page does not matter; the text
+// cursor is hidden from the first frame until Finish.
 class ConsoleDisplay : public Display {
  public:
   static constexpr std::chrono::milliseconds FrameInterval{20};

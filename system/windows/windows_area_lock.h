@@ -13,11 +13,11 @@ namespace quarnel {
 // An exclusive byte-range lock (LockFileEx) on the folder's DESCRIPT.ION,
 // which every run that writes outputs has read first (NTFS takes no byte
 // lock on a directory). The locked byte lies far beyond any real end, so
-// that no read or write of the list meets it. Held from the
-// opening of the first output until the last one has its name or has been
-// dropped. A second run waits for it, looking for Ctrl-C and the stop
-// requests while it waits, and then finds the first run's outputs complete.
-// Where the file cannot be opened or locked the run goes on without it.
+// that no read or write of the list meets it. Held from the opening of the
+// first output until the last one has its name or has been dropped. A
+// second run waits for it, looking for Ctrl-C and the stop requests, and
+// then finds the first run's outputs complete. Where the file cannot be
+// opened or locked the run goes on without it.
 class WindowsAreaLock {
  public:
   WindowsAreaLock() = default;

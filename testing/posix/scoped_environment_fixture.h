@@ -9,7 +9,6 @@
 
 namespace quarnel {
 
-// Sets an environment variable for the length of a scope.
 class ScopedEnvironment {
  public:
   ScopedEnvironment(const char* Name, const char* Value) : Name_(Name) {
