@@ -21,7 +21,7 @@
 #include "system/dos/dos_path.h"
 #include "system/failure.h"
 #include "system/posix/directory_index_read.h"
-#include "system/posix/real_file_system.h"
+#include "system/posix/file_system_posix.h"
 #include "system/real_interrupts.h"
 #include "testing/colliding_names_fixture.h"
 

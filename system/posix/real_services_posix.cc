@@ -3,14 +3,14 @@
 
 #include <unistd.h>
 
+#include "system/posix/display_posix.h"
+#include "system/posix/file_system_posix.h"
+#include "system/posix/keyboard_posix.h"
+#include "system/posix/long_name_lookup_posix.h"
 #include "system/posix/null_device.h"
-#include "system/posix/real_file_system.h"
-#include "system/posix/real_long_name_lookup.h"
-#include "system/posix/terminal_display.h"
-#include "system/posix/terminal_keyboard.h"
 #include "system/posix/terminal_session.h"
-#include "system/posix/terminal_tone.h"
 #include "system/posix/terminfo_keys.h"
+#include "system/posix/tone_posix.h"
 #include "system/real_clock.h"
 #include "system/real_interrupts.h"
 #include "system/real_process.h"

@@ -15,11 +15,11 @@
 #include "system/text/stream_keyboard.h"
 #include "system/text/timed_speaker.h"
 #include "system/text/transcript_display.h"
-#include "system/windows/beep_sounder.h"
-#include "system/windows/console_display.h"
-#include "system/windows/console_keyboard.h"
-#include "system/windows/windows_file_system.h"
-#include "system/windows/windows_long_name_lookup.h"
+#include "system/windows/display_windows.h"
+#include "system/windows/file_system_windows.h"
+#include "system/windows/keyboard_windows.h"
+#include "system/windows/long_name_lookup_windows.h"
+#include "system/windows/tone_windows.h"
 
 namespace quarnel {
 namespace {
