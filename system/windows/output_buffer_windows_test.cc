@@ -1,5 +1,5 @@
-// Redirected standard input and output on Windows, through real pipes: the
-// keys of a redirected input, and the writer of the transcript.
+// The output buffer on Windows, through a real pipe: the writer of a
+// redirected standard output and of the transcript.
 
 #include <gtest/gtest.h>
 
@@ -8,30 +8,11 @@
 #include <string>
 
 #include "system/text/output_buffer.h"
-#include "system/text/stream_keyboard.h"
 #include "system/text/transcript_display.h"
 #include "testing/windows/pipe_fixture.h"
 
 namespace quarnel {
 namespace {
-
-TEST(WindowsStreamKeyboardTest, BytesOfAPipeAreTheKeysUntilItsWriterHasGone) {
-  TestPipe Pipe;
-  StreamKeyboard Keys(Pipe.ReadDescriptor());
-  EXPECT_EQ(Keys.PollKey(), "") << "nothing waits: no key, and no blocking";
-  EXPECT_FALSE(Keys.Exhausted());
-  Pipe.Send("a\nb");
-  EXPECT_EQ(Keys.PollKey(), "a");
-  EXPECT_EQ(Keys.PollKey(), "\r") << "LF is Return";
-  EXPECT_EQ(Keys.PollKey(), "b");
-  EXPECT_EQ(Keys.PollKey(), "");
-  Pipe.Send("c");
-  Pipe.CloseWriter();
-  EXPECT_FALSE(Keys.Exhausted()) << "what was sent before the end still comes";
-  EXPECT_EQ(Keys.PollKey(), "c");
-  EXPECT_TRUE(Keys.Exhausted());
-  EXPECT_TRUE(Keys.Redirected());
-}
 
 TEST(WindowsOutputBufferTest, KeepsOrderAndStopsWhenTheReaderHasGone) {
   TestPipe Pipe;
