@@ -21,8 +21,8 @@ using namespace quarnel;
 int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   const std::unique_ptr<RealServices> Real = OpenRealServices(ArgumentCount, Arguments);
   Console TextConsole(Real->Screen());
-  ConversionRun Run(Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(),
-                             Real->Breaks(), TextConsole, Real->LongNames()});
+  ConversionRun Run(Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(),
+                    Real->Breaks(), TextConsole, Real->LongNames());
   return Run.Run();
 }
 
