@@ -14,6 +14,7 @@
 #include "system/failure.h"
 #include "system/posix/directory_index_read.h"
 #include "system/posix/host_files_posix.h"
+#include "system/posix/long_name_lookup_posix.h"
 #include "system/posix/output_replacement_posix.h"
 #include "system/posix/refusals_posix.h"
 
@@ -62,10 +63,12 @@ const char* HostPathOf(const std::string& HostPrefix, const HostEntry& Entry,
 
 }  // namespace
 
-PosixFileHost::PosixFileHost(const std::string& HostRoot, BeneathOpener::Method Resolution)
+PosixFileHost::PosixFileHost(const std::string& HostRoot, BeneathOpener::Method Resolution,
+                             RealLongNameLookup* RootReader)
     : RootFd_(OpenRootPath(HostRoot, RootError_)),
       Opener_(RootFd_, Resolution),
-      Lock_(std::make_shared<AreaLock>()) {}
+      Lock_(std::make_shared<AreaLock>()),
+      RootReader_(RootReader) {}
 
 PosixFileHost::~PosixFileHost() {
   if (RootFd_ >= 0) close(RootFd_);
@@ -103,13 +106,13 @@ OpenedDirectory PosixFileHost::Opened(int Fd, std::string HostPrefix, DosFileSta
 
 DirectoryIndex PosixFileHost::ReadListing(const OpenedDirectory& Directory, DosFileState& State) {
   // Only the root is listed under the empty prefix.
-  ListingSink* Sink = PrefixOf(*Directory.Place).empty() ? RootSink_ : nullptr;
+  RealLongNameLookup* Reader = PrefixOf(*Directory.Place).empty() ? RootReader_ : nullptr;
   std::function<void(const ListedName&)> PassOn;
-  if (Sink != nullptr && Sink->WantsListing())
-    PassOn = [Sink](const ListedName& Each) { Sink->Listed(Each.Name, Each.Type); };
+  if (Reader != nullptr && Reader->WantsListing())
+    PassOn = [Reader](const ListedName& Each) { Reader->Listed(Each.Name, Each.Type); };
   std::optional<DirectoryIndex> Index = ReadDirectoryIndex(DescriptorOf(Directory.Handle), PassOn);
   if (!Index) Refuse(errno, HostStep::Listing, State);
-  if (PassOn) Sink->ListingComplete();
+  if (PassOn) Reader->ListingComplete();
   return std::move(*Index);
 }
 

@@ -12,18 +12,50 @@
 #include "system/dos/file_host.h"
 #include "system/posix/area_lock_posix.h"
 #include "system/posix/beneath_opener.h"
-#include "system/posix/listing_sink.h"
 
 namespace quarnel {
 
-// Every host path is opened beneath the root (BeneathOpener). A file is
-// opened without blocking; a name that the listing showed as a regular file
-// is opened without following a link, since the listing showed none.
+class RealLongNameLookup;
+
+// The DOS view of a host directory (system/dos/dos_file_view.h) over this
+// host is the file system on POSIX.
+//
+// Reading never blocks at the opening (FIFOs, sockets and device nodes
+// included); Read waits for data like a blocking read, until Ctrl-C or a stop
+// request comes (Interrupts), which it throws as BreakRequested. Opening
+// for writing never blocks either: a FIFO or socket of that name is refused
+// with 75, as a file that cannot be written. A file with no write
+// permission bit at all is read-only, also for root. A created file gets the
+// upper-case DOS name and the default permissions (0666 less the umask).
+// Host errors map to failure codes; an I/O error sets the device details to
+// a general failure of C: and a read-only file system to a write-protected
+// C:. Opening for writing one of the devices refuses it (see
+// RefuseDeviceForWriting). Files may outlive the file system.
+//
+// Every host path is opened beneath the root (BeneathOpener): a symbolic
+// link is followed while it stays beneath it, and one that leads outside is
+// refused with 75, as a file the program may not open; so is a link to a
+// device. A name that the listing showed as a regular file is opened
+// without following a link, since the listing showed none. An output is
+// never opened through a link, and an existing one that is another name of
+// a file (more than one link, or a file the program has open for reading,
+// such as DESCRIPT.ION reached through a link) is refused with 75 before
+// anything in it changes. An output is replaced whole
+// (system/posix/output_replacement_posix.h), under the area's lock
+// (system/posix/area_lock_posix.h).
 class PosixFileHost : public FileHost {
  public:
   // HostRoot: the host directory that is C:\, held open from here on as a
-  // path only (it need not be readable to be entered).
-  PosixFileHost(const std::string& HostRoot, BeneathOpener::Method Resolution);
+  // path only (it need not be readable to be entered); when it cannot be
+  // opened, every opening raises 76 (75 when it was found but refused). A
+  // read that waits, and a wait for the area's lock, ask the view's
+  // Interrupts whether to end. Resolution: how paths are kept beneath the
+  // root (the walk is for kernels without openat2, and for testing that
+  // form). The root's listing, when it is read and RootReader wants it, is
+  // passed on to RootReader entry by entry too: one reading for both.
+  explicit PosixFileHost(const std::string& HostRoot,
+                         BeneathOpener::Method Resolution = BeneathOpener::Method::Kernel,
+                         RealLongNameLookup* RootReader = nullptr);
   ~PosixFileHost() override;
   PosixFileHost(const PosixFileHost&) = delete;
   PosixFileHost& operator=(const PosixFileHost&) = delete;
@@ -49,9 +81,6 @@ class PosixFileHost : public FileHost {
   unsigned char MadeFileType() const override;
   RefusalTable Refusals() const override;
 
-  // The root's listing, when it is read and Sink wants it, is passed on to
-  // Sink entry by entry too.
-  void ShareRootListing(ListingSink& Sink) { RootSink_ = &Sink; }
   // How paths are kept beneath the root.
   BeneathOpener::Method Resolution() const { return Opener_.InUse(); }
 
@@ -69,7 +98,7 @@ class PosixFileHost : public FileHost {
   int RootFd_;
   BeneathOpener Opener_;
   std::shared_ptr<AreaLock> Lock_;
-  ListingSink* RootSink_ = nullptr;
+  RealLongNameLookup* const RootReader_;
 };
 
 }  // namespace quarnel

@@ -13,7 +13,6 @@
 #include "system/dos/long_name_index.h"
 #include "system/long_name_lookup.h"
 #include "system/posix/beneath_opener.h"
-#include "system/posix/listing_sink.h"
 
 namespace quarnel {
 
@@ -35,12 +34,12 @@ namespace quarnel {
 // for every name.
 //
 // Once prepared, the lookup takes the area's listing from the file view's
-// reading of it, when the view shares it (RealFileSystem::ShareRootListing):
+// reading of it, when the view's host shares it (PosixFileHost's reader):
 // the area is then listed from the start, at no cost of its own, and every
 // name in it is probed by the listing. Unprepared, or when nothing shares
 // it, the lookup lists the area itself when it first needs to: the plain
 // form, which finds the same files.
-class RealLongNameLookup : public LongNameLookup, public ListingSink {
+class RealLongNameLookup : public LongNameLookup {
  public:
   enum class Probe { ByListing, ByOpening };
   // HostRoot: the area, held open from here on.
@@ -55,10 +54,14 @@ class RealLongNameLookup : public LongNameLookup, public ListingSink {
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
 
-  // The area's listing, when prepared and not yet listed.
-  bool WantsListing() const override;
-  void Listed(std::string_view Name, unsigned char Type) override;
-  void ListingComplete() override;
+  // The area's listing as the file view's host reads it, entry by entry,
+  // so that the area is read once for both. Wanted once prepared and not
+  // yet listed; asked once, before the reading.
+  bool WantsListing() const;
+  // Each entry as the listing gives it (the type is d_type).
+  void Listed(std::string_view Name, unsigned char Type);
+  // Every entry has been passed on. Not called when the reading failed.
+  void ListingComplete();
 
   // How many directory listings the lookup has read itself so far.
   int DirectoryReads() const { return DirectoryReads_; }

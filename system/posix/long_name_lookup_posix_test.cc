@@ -11,7 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "system/posix/file_system_posix.h"
+#include "system/dos/dos_file_view.h"
+#include "system/posix/file_host_posix.h"
 #include "testing/fake_interrupts.h"
 
 namespace quarnel {
@@ -46,8 +47,9 @@ class RealLongNameLookupTest
     auto Made = std::make_unique<RealLongNameLookup>(Area().string(), std::get<0>(GetParam()),
                                                      std::get<1>(GetParam()));
     if (Shared()) {
-      RealFileSystem Files(Area().string(), Breaks_, std::get<0>(GetParam()));
-      Files.ShareRootListing(*Made);
+      DosFileView Files(
+          std::make_unique<PosixFileHost>(Area().string(), std::get<0>(GetParam()), Made.get()),
+          Breaks_);
       Made->Prepare();
       Files.OpenListForReading("DESCRIPT.ION")->Close();
     }
@@ -140,8 +142,8 @@ TEST_P(RealLongNameLookupTest, ListsADirectoryOnlyWhenTheSpellingIsNotExact) {
 TEST_P(RealLongNameLookupTest, TakesNoListingFromAReadingMadeBeforeItWasPrepared) {
   Touch("ReadMe.txt");
   RealLongNameLookup Found(Area().string(), std::get<0>(GetParam()), std::get<1>(GetParam()));
-  RealFileSystem Files(Area().string(), Breaks_, std::get<0>(GetParam()));
-  Files.ShareRootListing(Found);
+  DosFileView Files(
+      std::make_unique<PosixFileHost>(Area().string(), std::get<0>(GetParam()), &Found), Breaks_);
   Files.OpenListForReading("DESCRIPT.ION")->Close();
   Found.Prepare();
   EXPECT_EQ(Find(Found, {"README.TXT"}), "ReadMe.txt");

@@ -3,8 +3,9 @@
 
 #include <unistd.h>
 
+#include "system/dos/dos_file_view.h"
 #include "system/posix/display_posix.h"
-#include "system/posix/file_system_posix.h"
+#include "system/posix/file_host_posix.h"
 #include "system/posix/keyboard_posix.h"
 #include "system/posix/long_name_lookup_posix.h"
 #include "system/posix/null_device.h"
@@ -49,10 +50,9 @@ struct RealServices::Platform {
         Keys(OpenKeyboard()),
         LinuxConsole(Terminal && TerminalIsLinuxConsole()),
         Sound(SounderFor(Terminal != nullptr, LinuxConsole)),
-        Files(".", Breaks),
-        Host(ArgumentCount, Arguments, StandardOutput) {
-    Files.ShareRootListing(LongNames);
-  }
+        Files(std::make_unique<PosixFileHost>(".", BeneathOpener::Method::Kernel, &LongNames),
+              Breaks),
+        Host(ArgumentCount, Arguments, StandardOutput) {}
   ~Platform() {
     if (Terminal) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole);
   }
@@ -68,7 +68,10 @@ struct RealServices::Platform {
   const bool LinuxConsole;
   TimedSpeaker Sound;
   RealClock Time;
-  RealFileSystem Files;
+  // The files open the area before the lookup does, so that a run short of
+  // handles fails on its files. The host keeps the lookup's address, to
+  // hand it the area's listing once the run opens its list.
+  DosFileView Files;
   RealLongNameLookup LongNames{"."};
   RealProcess Host;
 };

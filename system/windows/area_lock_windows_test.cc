@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "system/windows/file_system_windows.h"
+#include "system/dos/dos_file_view.h"
+#include "system/windows/file_host_windows.h"
 #include "testing/windows/host_file_fixture.h"
 
 namespace quarnel {
@@ -105,7 +106,7 @@ TEST_F(WindowsAreaLockTest, SecondRunWaitsForTheFirstRunsOutputsWhole) {
   const std::string SecondListing(70 * 1000, 'b');
   WriteHost(L"FILES.BBS", "old listing");
   SteppingInterrupts None;
-  WindowsFileSystem FirstRun(Area(), None);
+  DosFileView FirstRun(std::make_unique<WindowsFileHost>(Area()), None);
   std::unique_ptr<OutputFile> Listing = FirstRun.OpenForWriting("FILES.BBS");
   std::unique_ptr<OutputFile> Errors = FirstRun.OpenForWriting("FILESBBS.ERR");
   Listing->Write(FirstListing.substr(0, 50 * 1000));
@@ -119,7 +120,7 @@ TEST_F(WindowsAreaLockTest, SecondRunWaitsForTheFirstRunsOutputsWhole) {
     Errors->Write("first errors");
     Errors->TakeName();
   };
-  WindowsFileSystem SecondRun(Area(), Waiting);
+  DosFileView SecondRun(std::make_unique<WindowsFileHost>(Area()), Waiting);
   std::unique_ptr<OutputFile> SecondListingFile = SecondRun.OpenForWriting("FILES.BBS");
   EXPECT_EQ(Waiting.Looks, 4);
   EXPECT_EQ(ReadHost(L"FILES.BBS"), FirstListing);
@@ -134,7 +135,7 @@ TEST_F(WindowsAreaLockTest, SecondRunWaitsForTheFirstRunsOutputsWhole) {
 
   // Let go once both outputs have their names: a third run takes it at once.
   SteppingInterrupts Free;
-  WindowsFileSystem ThirdRun(Area(), Free);
+  DosFileView ThirdRun(std::make_unique<WindowsFileHost>(Area()), Free);
   ThirdRun.OpenForWriting("FILES.BBS")->Discard();
   EXPECT_EQ(Free.Looks, 0);
   EXPECT_EQ(ReadHost(L"FILES.BBS"), SecondListing);

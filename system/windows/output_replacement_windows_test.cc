@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "system/windows/file_system_windows.h"
+#include "system/dos/dos_file_view.h"
+#include "system/windows/file_host_windows.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_interrupts.h"
 #include "testing/windows/host_file_fixture.h"
@@ -20,7 +21,7 @@
 namespace quarnel {
 namespace {
 
-// The outputs of a WindowsFileSystem in a host directory of the test's own,
+// The outputs of the Windows file system in a host directory of the test's own,
 // removed afterwards.
 class WindowsOutputReplacementTest : public ::testing::Test {
  protected:
@@ -66,7 +67,7 @@ TEST_F(WindowsOutputReplacementTest, NewContentTakesTheNameOnlyWhenComplete) {
     SCOPED_TRACE(OldOutput ? "over an old output" : "without one");
     if (OldOutput) WriteHost(L"FILES.BBS", "old listing");
     const std::optional<std::string> Before = ReadHost(L"FILES.BBS");
-    WindowsFileSystem Files(Area(), Breaks_);
+    DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
     std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
     Listing->Write(NewContent);
     Listing->Settle();
@@ -86,7 +87,7 @@ TEST_F(WindowsOutputReplacementTest, DiscardOrDroppingLeavesTheOldOutputAndNothi
   WriteHost(L"FILES.BBS", "old listing");
   WriteHost(L"FILESBBS.ERR", "old errors");
   {
-    WindowsFileSystem Files(Area(), Breaks_);
+    DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
     std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
     std::unique_ptr<OutputFile> Errors = Files.OpenForWriting("FILESBBS.ERR");
     std::unique_ptr<OutputFile> Fresh = Files.OpenForWriting("INDEX.TXT");
@@ -126,7 +127,7 @@ TEST_F(WindowsOutputReplacementTest, ReplacementKeepsTheAttributesAndSecurity) {
   constexpr DWORD Attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   ASSERT_TRUE(SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), Attributes));
   const std::optional<std::vector<char>> Security = SecurityOf(HostPath(L"FILES.BBS"));
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   Listing->Write(NewContent);
   Listing->Close();
@@ -152,7 +153,7 @@ std::pair<DWORD, DWORD> FileIndexOf(const std::wstring& Path) {
 TEST_F(WindowsOutputReplacementTest, ReplacementRefusedIsWrittenInPlace) {
   WriteHost(L"FILES.BBS", "old listing");
   const std::pair<DWORD, DWORD> Index = FileIndexOf(HostPath(L"FILES.BBS"));
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   Listing->Write(NewContent);
   // Another program reads the listing and lets nobody remove its name.
@@ -175,7 +176,7 @@ TEST_F(WindowsOutputReplacementTest, FolderTakingNoNewFileIsWrittenInPlace) {
     const std::wstring& Root;
     ~Mutable() { WineHost::SetImmutable(Root, false); }
   } Restore{Root_};
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   EXPECT_EQ(ReadHost(L"FILES.BBS"), "");  // Emptied in place at the opening.
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),

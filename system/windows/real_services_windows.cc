@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "system/dos/dos_file_view.h"
 #include "system/real_clock.h"
 #include "system/real_process.h"
 #include "system/text/output_buffer.h"
@@ -16,7 +17,7 @@
 #include "system/text/timed_speaker.h"
 #include "system/text/transcript_display.h"
 #include "system/windows/display_windows.h"
-#include "system/windows/file_system_windows.h"
+#include "system/windows/file_host_windows.h"
 #include "system/windows/keyboard_windows.h"
 #include "system/windows/long_name_lookup_windows.h"
 #include "system/windows/tone_windows.h"
@@ -43,7 +44,7 @@ struct RealServices::Platform {
         Transcript(StandardOutput),
         Keys(OpenKeyboard()),
         Sound(SounderFor(Console != nullptr)),
-        Files(".", Breaks),
+        Files(std::make_unique<WindowsFileHost>("."), Breaks),
         Host(ArgumentCount, Arguments, StandardOutput) {}
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
@@ -63,7 +64,7 @@ struct RealServices::Platform {
   TimedSpeaker Sound;
   RealClock Time;
   RealInterrupts Breaks;
-  WindowsFileSystem Files;
+  DosFileView Files;
   WindowsLongNameLookup LongNames{".", GetOEMCP(), GetACP()};
   RealProcess Host;
 };

@@ -32,7 +32,7 @@ inline std::string ReadAll(InputFile& File, std::size_t BufferSize = 4096) {
 }
 
 // A host directory of its own for each test, removed afterwards.
-class RealFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string Pattern = (std::filesystem::temp_directory_path() / "quarnel-XXXXXX");

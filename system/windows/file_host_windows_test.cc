@@ -1,12 +1,14 @@
-#include "system/windows/file_system_windows.h"
+#include "system/windows/file_host_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "system/dos/dos_file_view.h"
 #include "system/failure.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_interrupts.h"
@@ -83,7 +85,7 @@ TEST_F(WindowsFileSystemTest, OutcomesOfOpeningForReading) {
   ASSERT_TRUE(CreateDirectoryW(HostPath(L"sub").c_str(), nullptr));
   WriteHost(L"sub\\Inner.txt", "inner");
   WriteHost(L"longfilename.txt", "unreachable");
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   ExpectOutcomes(Files, {
                             {"README.TXT", std::nullopt},
                             {"readme.txt", std::nullopt},
@@ -119,7 +121,7 @@ TEST_F(WindowsFileSystemTest, WindowsDeviceNamesAreOrdinaryFiles) {
                                              L"COM1",   L"com9.x",  L"LPT1", L"LPT9.TXT",
                                              L"CONIN$", L"CONOUT$"};
   for (const std::wstring& Name : Devices) WriteHost(Name, "file " + Utf8Of(Name));
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   for (const std::wstring& Name : Devices)
     EXPECT_EQ(ReadDos(Files, Utf8Of(Name)), "file " + Utf8Of(Name)) << Utf8Of(Name);
   for (std::string_view Name : {"LPT2", "AUX.TXT", "CONOUT$.X"}) {
@@ -137,7 +139,7 @@ TEST_F(WindowsFileSystemTest, Utf16HostNamesAreCodePage437Names) {
   WriteHost(L"\u00c9T\u00c9.DOC", "summer");  // É is 144
   WriteHost(L"\u65e5\u672c.TXT", "no code");  // no code page 437 glyph
   WriteHost(L"\u03a9.TXT", "omega");          // Ω is 234
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   EXPECT_EQ(ReadDos(Files, "CAF\x82.TXT"), "cafe");
   EXPECT_EQ(ReadDos(Files, "caf\x82.txt"), "cafe");
   EXPECT_EQ(ReadDos(Files, "\x90T\x90.DOC"), "summer");
@@ -158,7 +160,7 @@ TEST_F(WindowsFileSystemTest, EightThreeAliasesOpenNothing) {
   std::wstring Alias(Short, Size);
   Alias = Alias.substr(Alias.rfind(L'\\') + 1);
   ASSERT_TRUE(ReadHost(Alias)) << "the host opens " << Utf8Of(Alias);
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Utf8Of(Alias)); }), FailureCode::FileNotFound)
       << Utf8Of(Alias);
 }
@@ -167,7 +169,7 @@ TEST_F(WindowsFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   WriteHost(L"FILES.BBS", "old listing");
   ASSERT_TRUE(SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(CreateDirectoryW(HostPath(L"filesbbs.err").c_str(), nullptr));
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
             FailureCode::PathFileAccessError);
   SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -181,7 +183,7 @@ TEST_F(WindowsFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
 
 TEST_F(WindowsFileSystemTest, OutputIsReplacedOrCreatedUpperCaseAndBuffered) {
   WriteHost(L"files.bbs", "an old and longer listing");
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   EXPECT_EQ(ReadHost(L"files.bbs"), "an old and longer listing");  // Kept until complete.
   std::unique_ptr<OutputFile> Errors = Files.OpenForWriting("filesbbs.err");
@@ -204,7 +206,7 @@ TEST_F(WindowsFileSystemTest, OutputIsReplacedOrCreatedUpperCaseAndBuffered) {
 TEST_F(WindowsFileSystemTest, NothingAsksForASharingRestriction) {
   WriteHost(L"DESCRIPT.ION", "list");
   WriteHost(L"FILES.BBS", "old");
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   std::unique_ptr<InputFile> Input = Files.OpenForReading("DESCRIPT.ION");
   std::unique_ptr<OutputFile> Output = Files.OpenForWriting("FILES.BBS");
   // Others may read, write, rename and delete while the program has them open.
@@ -227,13 +229,13 @@ TEST_F(WindowsFileSystemTest, NothingAsksForASharingRestriction) {
 }
 
 TEST_F(WindowsFileSystemTest, StartDirectoryCannotBeRenamedUnderTheProgram) {
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   EXPECT_FALSE(MoveFileW(Root_.c_str(), (Root_ + L"-moved").c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 }
 
 TEST_F(WindowsFileSystemTest, UnopenableRootIsPathNotFound) {
-  WindowsFileSystem Files(Area() + "\\missing", Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area() + "\\missing"), Breaks_);
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("README.TXT"); }), FailureCode::PathNotFound);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }), FailureCode::PathNotFound);
 }
@@ -245,7 +247,7 @@ TEST_F(WindowsFileSystemTest, HardLinkedOutputIsRefusedAndKept) {
                               nullptr));
   ASSERT_TRUE(
       CreateHardLinkW(HostPath(L"FILES.BBS").c_str(), HostPath(L"UPLOAD.ZIP").c_str(), nullptr));
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILESBBS.ERR"); }),
             FailureCode::PathFileAccessError);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
@@ -282,12 +284,12 @@ TEST_F(WineLinkTest, HostNamesInAnyCaseStandForOneDosFile) {
   ASSERT_TRUE(WineHost::MakeFile(Root_, "ReadMe.TXT", "mixed"));
   ASSERT_TRUE(WineHost::MakeFile(Root_, "notes.txt", "only lower"));
   {
-    WindowsFileSystem Files(Area(), Breaks_);
+    DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
     EXPECT_EQ(ReadDos(Files, "readme.txt"), "mixed");  // First in byte order.
     EXPECT_EQ(ReadDos(Files, "NOTES.TXT"), "only lower");
   }
   ASSERT_TRUE(WineHost::MakeFile(Root_, "README.TXT", "upper"));
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   EXPECT_EQ(ReadDos(Files, "ReadMe.txt"), "upper");
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("readme.txt");
   File->Write("new");
@@ -314,7 +316,7 @@ TEST_F(WineLinkTest, LinksAreFollowedWhileTheyStayInside) {
   Link("../" + AreaName_ + "/README.TXT", L"ROUND.TXT");
   Link(".", L"A");
   Link(".", L"B");
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   ExpectOutcomes(Files, {
                             {"LINKIN", std::nullopt},
                             {"DIRIN\\INNER.TXT", std::nullopt},
@@ -347,7 +349,7 @@ TEST_F(WineLinkTest, OutputNeverGoesThroughALink) {
   Link("../" + OutsideName_, L"OUT");
   Link("NEW.TXT", L"INDEX.HTM");
   Link("/dev/tty", L"INDEX.HTML");
-  WindowsFileSystem Files(Area(), Breaks_);
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
   std::unique_ptr<InputFile> List = Files.OpenForReading("DESCRIPT.ION");
   for (std::string_view Name :
        {"FILES.BBS", "FILESBBS.ERR", "FILES.FIX", "OUT\\NEW.TXT", "INDEX.HTM", "INDEX.HTML"})

@@ -1,4 +1,4 @@
-#include "system/posix/file_system_posix.h"
+#include "system/posix/file_host_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "system/dos/dos_file_view.h"
 #include "system/failure.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/posix/host_directory_fixture.h"
@@ -24,22 +26,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(RealFileSystemTest, HostNamesInAnyCaseStandForOneDosFile) {
+TEST_F(PosixFileSystemTest, HostNamesInAnyCaseStandForOneDosFile) {
   WriteHost("readme.txt", "lower");
   WriteHost("ReadMe.TXT", "mixed");
   WriteHost("descript.ion", "list");
   {
-    RealFileSystem Files(Root_.string(), Breaks_);
+    DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
     EXPECT_EQ(ReadDos(Files, "readme.txt"), "mixed");  // First in byte order.
     EXPECT_EQ(ReadDos(Files, "DESCRIPT.ION"), "list");
     EXPECT_EQ(ReadDos(Files, "description"), "list");
   }
   WriteHost("README.TXT", "upper");
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   EXPECT_EQ(ReadDos(Files, "ReadMe.txt"), "upper");
 }
 
-TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
+TEST_F(PosixFileSystemTest, OutcomesOfOpeningForReading) {
   WriteHost("README.TXT", "x");
   fs::create_directory(Root_ / "sub");
   WriteHost("sub/Inner.txt", "inner");
@@ -79,7 +81,7 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
       {"PIPE:", FailureCode::FeatureRemoved},
       {"COM1:", FailureCode::DeviceUnavailable},
   };
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   for (const Case& Each : Cases) {
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Each.Name)->Close(); }), Each.Expected)
         << Each.Name;
@@ -91,13 +93,13 @@ TEST_F(RealFileSystemTest, OutcomesOfOpeningForReading) {
   EXPECT_EQ(Files.LastDeviceError().Name, "");
 }
 
-TEST_F(RealFileSystemTest, EachDirectoryIsListedOnce) {
+TEST_F(PosixFileSystemTest, EachDirectoryIsListedOnce) {
   fs::create_directory(Root_ / "SUB");
   for (int Number = 0; Number < 300; ++Number) {
     WriteHost("f" + std::to_string(Number) + ".txt", "");
     WriteHost("SUB/G" + std::to_string(Number), "");
   }
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   for (int Number = 0; Number < 300; ++Number)
     Files.OpenForReading("F" + std::to_string(Number) + ".TXT")->Close();
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("MISSING"); }), FailureCode::FileNotFound);
@@ -107,12 +109,12 @@ TEST_F(RealFileSystemTest, EachDirectoryIsListedOnce) {
   EXPECT_EQ(Files.DirectoryReads(), 2);
 }
 
-TEST_F(RealFileSystemTest, ReadGivesTheWholeContentAtAnyBufferSize) {
+TEST_F(PosixFileSystemTest, ReadGivesTheWholeContentAtAnyBufferSize) {
   std::string Content;
   for (int Index = 0; Index < 200000; ++Index)
     Content += static_cast<char>((Index * 7) % 256);  // NUL, CR, ^Z too.
   WriteHost("BIG.DAT", Content);
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   for (std::size_t BufferSize : {1u, 3u, 4096u, 65536u, 300000u}) {
     std::unique_ptr<InputFile> File = Files.OpenForReading("BIG.DAT");
     EXPECT_EQ(ReadAll(*File, BufferSize), Content) << BufferSize;
@@ -126,10 +128,10 @@ struct HangGuard {
   ~HangGuard() { alarm(0); }
 };
 
-TEST_F(RealFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
+TEST_F(PosixFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
   ASSERT_EQ(mkfifo((Root_ / "FIFO").c_str(), 0600), 0);
   HangGuard Guard;
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   Files.OpenForReading("FIFO")->Close();  // No writer: must not block.
   EXPECT_TRUE(Files.ProbeIfPresent("FIFO"));
 
@@ -146,10 +148,10 @@ TEST_F(RealFileSystemTest, FifoOpensWithoutBlockingAndReadWaitsForData) {
 
 // A read that waits ends with what the interrupts it was handed report:
 // Ctrl-Break, or a stop request with its signal.
-TEST_F(RealFileSystemTest, AReadThatWaitsEndsWithTheBreakOrStopOfItsInterrupts) {
+TEST_F(PosixFileSystemTest, AReadThatWaitsEndsWithTheBreakOrStopOfItsInterrupts) {
   ASSERT_EQ(mkfifo((Root_ / "FIFO").c_str(), 0600), 0);
   HangGuard Guard;
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   for (const int Signal : {0, SIGTERM}) {
     std::unique_ptr<InputFile> File = Files.OpenForReading("FIFO");
     const int Writer = open((Root_ / "FIFO").c_str(), O_WRONLY | O_NONBLOCK);  // writes nothing
@@ -167,13 +169,13 @@ TEST_F(RealFileSystemTest, AReadThatWaitsEndsWithTheBreakOrStopOfItsInterrupts) 
   }
 }
 
-TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
+TEST_F(PosixFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   WriteHost("FILES.BBS", "old listing");
   chmod((Root_ / "FILES.BBS").c_str(), 0444);
   fs::create_directory(Root_ / "filesbbs.err");
   WriteHost("files.fix", "lower case");  // a file the index keeps no entry for
   chmod((Root_ / "files.fix").c_str(), 0444);
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   // Refused for root as well: no write bit is the read-only attribute.
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
             FailureCode::PathFileAccessError);
@@ -189,9 +191,9 @@ TEST_F(RealFileSystemTest, ReadOnlyFileOrDirectoryIsRefusedForWriting) {
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("KYBD:"); }), FailureCode::BadFileMode);
 }
 
-TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
+TEST_F(PosixFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
   mode_t Previous = umask(027);
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("files.bbs");
   umask(Previous);
   File->Write("line\r\n");
@@ -205,9 +207,9 @@ TEST_F(RealFileSystemTest, NewFileIsCreatedUpperCaseWithDefaultPermissions) {
   EXPECT_EQ(Files.DirectoryReads(), 1);
 }
 
-TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
+TEST_F(PosixFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
   WriteHost("files.bbs", "an old and longer listing");
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("FILES.BBS");
   File->Write("new");
   File->Settle();
@@ -218,9 +220,9 @@ TEST_F(RealFileSystemTest, ExistingFileInAnotherCaseIsEmptiedAndReused) {
   EXPECT_EQ(ReadHost("files.bbs"), "new");
 }
 
-TEST_F(RealFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
+TEST_F(PosixFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
   std::string Line(1000, 'x');
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
   for (int Count = 0; Count < 65; ++Count) File->Write(Line);
   EXPECT_EQ(WrittenSoFar(), "");  // 65,000 bytes: less than 64 KiB.
@@ -231,14 +233,14 @@ TEST_F(RealFileSystemTest, OutputReachesTheFileWhenTheBufferFillsAndAtClose) {
   EXPECT_EQ(ReadHost("OUT.TXT"), std::string(66000, 'x'));
 }
 
-TEST_F(RealFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWould) {
+TEST_F(PosixFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWould) {
   // 65 lines of 13 + 986 + CR LF (1,001 bytes) and one of 471 fill the
   // 64 KiB buffer exactly, which then goes to the file at once; the next
   // line waits in the buffer.
   const std::string Indent(13, ' ');
   const std::string Body(986, 'x');
   std::string Expected;
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   std::unique_ptr<OutputFile> File = Files.OpenForWriting("OUT.TXT");
   for (int Count = 0; Count < 65; ++Count) {
     File->WriteLine(Indent, Body);
@@ -254,11 +256,11 @@ TEST_F(RealFileSystemTest, LinesReachTheFileWhenTheBufferFillsAsSingleWritesWoul
   EXPECT_EQ(ReadHost("OUT.TXT"), Expected);
 }
 
-TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
+TEST_F(PosixFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
   SmallDisk Disk(Root_.string(), 64 * 1024);
   if (!Disk.Mounted()) GTEST_SKIP() << Disk.Refusal();
   Disk.LeaveFree(0);
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   std::unique_ptr<OutputFile> Small = Files.OpenForWriting("FILES.BBS");
   Small->Write("a short listing\r\n");
   EXPECT_EQ(FailureOf([&] { Small->Close(); }), FailureCode::DiskFull);
@@ -273,8 +275,8 @@ TEST_F(RealFileSystemTest, FullDiskRaisesWhenTheBufferIsWrittenOut) {
   EXPECT_EQ(Files.LastDeviceError().Code, 0);
 }
 
-TEST_F(RealFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
-  RealFileSystem Files(Root_.string(), Breaks_);
+TEST_F(PosixFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
   for (std::string_view Name : {"FILES.BBS", ".\\FILES.BBS", "files.bbsx", "C:/FILES.BBS"})
     EXPECT_EQ(FailureOf([&] { Files.OpenForReading(Name); }), FailureCode::FileAlreadyOpen) << Name;
@@ -286,9 +288,9 @@ TEST_F(RealFileSystemTest, OutputFileIsAlreadyOpenUnderAnyFormOfItsName) {
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("FILES.BBS"); }), std::nullopt);
 }
 
-TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
+TEST_F(PosixFileSystemTest, NoFreeHandleIsTooManyFiles) {
   WriteHost("README.TXT", "x");
-  RealFileSystem Files(Root_.string(), Breaks_);
+  DosFileView Files(std::make_unique<PosixFileHost>(Root_.string()), Breaks_);
   Files.OpenForReading("README.TXT")->Close();  // The listing is read now.
   int Lowest = dup(0);
   ASSERT_GE(Lowest, 0);
@@ -305,8 +307,8 @@ TEST_F(RealFileSystemTest, NoFreeHandleIsTooManyFiles) {
   EXPECT_EQ(Writing, FailureCode::TooManyFiles);
 }
 
-TEST_F(RealFileSystemTest, UnopenableRootIsPathNotFound) {
-  RealFileSystem Files((Root_ / "missing").string(), Breaks_);
+TEST_F(PosixFileSystemTest, UnopenableRootIsPathNotFound) {
+  DosFileView Files(std::make_unique<PosixFileHost>((Root_ / "missing").string()), Breaks_);
   EXPECT_EQ(FailureOf([&] { Files.OpenForReading("README.TXT"); }), FailureCode::PathNotFound);
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }), FailureCode::PathNotFound);
 }

@@ -1,7 +1,7 @@
 // The POSIX file system and links, on both ways of keeping paths beneath
 // the area: the kernel's (openat2) and the walk that kernels without it get.
 
-#include "system/posix/file_system_posix.h"
+#include "system/posix/file_host_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "system/dos/dos_file_view.h"
 #include "system/failure.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/posix/host_directory_fixture.h"
@@ -25,11 +26,11 @@ namespace fs = std::filesystem;
 
 // Root_/area is the file area; Root_/outside and the links that lead there
 // lie beside it.
-class LinkTest : public RealFileSystemTest,
+class LinkTest : public PosixFileSystemTest,
                  public ::testing::WithParamInterface<BeneathOpener::Method> {
  public:
   void SetUp() override {
-    RealFileSystemTest::SetUp();
+    PosixFileSystemTest::SetUp();
     Area_ = Root_ / "area";
     Outside_ = Root_ / "outside";
     fs::create_directories(Area_ / "sub");
@@ -41,7 +42,14 @@ class LinkTest : public RealFileSystemTest,
   void Link(const std::string& Target, const std::string& Name) const {
     fs::create_symlink(Target, Area_ / Name);
   }
-  RealFileSystem Files() { return RealFileSystem(Area_.string(), Breaks_, GetParam()); }
+  // The area's file system, kept beneath the area as the parameter asks.
+  DosFileView Files() {
+    auto Host = std::make_unique<PosixFileHost>(Area_.string(), GetParam());
+    if (GetParam() == BeneathOpener::Method::Walk) {
+      EXPECT_EQ(Host->Resolution(), BeneathOpener::Method::Walk);
+    }
+    return DosFileView(std::move(Host), Breaks_);
+  }
   fs::path Area_;
   fs::path Outside_;
 };
@@ -102,10 +110,7 @@ TEST_P(LinkTest, LinksAreFollowedBeneathTheAreaAndRefusedOutsideIt) {
       {"THROUGH.TXT", FailureCode::FileNotFound},
       {"SLASHED.TXT", FailureCode::FileNotFound},
   };
-  RealFileSystem Files = this->Files();
-  if (GetParam() == BeneathOpener::Method::Walk) {
-    EXPECT_EQ(Files.Resolution(), BeneathOpener::Method::Walk);
-  }
+  DosFileView Files = this->Files();
   for (const Case& Each : Cases) {
     std::string Content;
     EXPECT_EQ(FailureOf([&] { Content = ReadDos(Files, Each.Name); }), Each.Expected) << Each.Name;
@@ -137,7 +142,7 @@ TEST_P(LinkTest, AnOutputIsNeverWrittenThroughALinkOrOntoAnotherName) {
     SCOPED_TRACE(Case.Name);
     fs::remove(Area_ / "FILES.BBS");
     Case.Make(*this);
-    RealFileSystem Files = this->Files();
+    DosFileView Files = this->Files();
     EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
               FailureCode::PathFileAccessError);
     EXPECT_EQ(ReadHost("area/INSIDE.TXT"), "inside");
@@ -151,7 +156,7 @@ TEST_P(LinkTest, AnOutputIsNeverTheListBeingRead) {
   // not be the same file.
   Link("FILES.BBS", "DESCRIPT.ION");
   WriteHost("area/FILES.BBS", "the list");
-  RealFileSystem Files = this->Files();
+  DosFileView Files = this->Files();
   std::unique_ptr<InputFile> List = Files.OpenForReading("DESCRIPT.ION");
   EXPECT_EQ(FailureOf([&] { Files.OpenForWriting("FILES.BBS"); }),
             FailureCode::PathFileAccessError);
@@ -175,7 +180,7 @@ TEST_P(LinkTest, AnExistingOutputIsReplacedByANewFileOfTheSameMode) {
     ASSERT_EQ(chmod((Root_ / Host).c_str(), 0640), 0);
     const int Old = open((Root_ / Host).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(Old, 0);
-    RealFileSystem Files = this->Files();
+    DosFileView Files = this->Files();
     std::unique_ptr<OutputFile> Listing = Files.OpenForWriting(Name);
     Listing->Write("new");
     Listing->Close();
@@ -196,7 +201,7 @@ TEST_P(LinkTest, AnExistingOutputIsReplacedByANewFileOfTheSameMode) {
 // A new output is the program's own, whatever the mask takes from it.
 TEST_P(LinkTest, ANewOutputIsWrittenUnderAMaskThatTakesEveryWriteBit) {
   const mode_t Before = umask(0222);
-  RealFileSystem Files = this->Files();
+  DosFileView Files = this->Files();
   EXPECT_EQ(FailureOf([&] {
               std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("NEW.BBS");
               Listing->Write("line");
@@ -211,7 +216,7 @@ TEST_P(LinkTest, ALoopOfDirectoryLinksListsEachDirectoryOnce) {
   Link(".", "A");
   Link(".", "B");
   Link("..", "sub/UP");
-  RealFileSystem Files = this->Files();
+  DosFileView Files = this->Files();
   std::uint64_t State = 1;
   for (int Line = 0; Line < 2000; ++Line) {
     std::string Name;
@@ -233,7 +238,7 @@ TEST_P(LinkTest, ALoopOfDirectoryLinksListsEachDirectoryOnce) {
 }
 
 TEST_P(LinkTest, TheAreaOpenedAtTheStartStaysTheArea) {
-  RealFileSystem Files = this->Files();
+  DosFileView Files = this->Files();
   fs::rename(Area_, Root_ / "moved");
   fs::create_directories(Area_);
   WriteHost("area/INSIDE.TXT", "impostor");
@@ -248,7 +253,7 @@ TEST_P(LinkTest, AProbeTakesTheListingAsASnapshot) {
   fs::create_directory(Area_ / "listed");
   fs::create_directory_symlink("sub", Area_ / "dirlink");
   WriteHost("area/plain.txt", "plain");
-  RealFileSystem Files = this->Files();
+  DosFileView Files = this->Files();
   EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("LISTED"); }), FailureCode::PathFileAccessError);
   EXPECT_EQ(FailureOf([&] { Files.ProbeIfPresent("DIRLINK"); }), FailureCode::PathFileAccessError);
   fs::remove(Area_ / "plain.txt");
