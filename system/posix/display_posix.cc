@@ -77,11 +77,12 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(int Fd, const Options& Wi
   if (cur_term != Before) del_curterm(set_curterm(Before));
   if (!Terminal) return nullptr;
   const bool Utf8 = With.Utf8.value_or(LocaleIsUtf8());
-  return std::unique_ptr<TerminalDisplay>(
-      new TerminalDisplay(Fd, std::move(Terminal), Utf8, With.FrameInterval));
+  return std::make_unique<TerminalDisplay>(OpenKey(), Fd, std::move(Terminal), Utf8,
+                                           With.FrameInterval);
 }
 
-TerminalDisplay::TerminalDisplay(int Fd, std::unique_ptr<TerminalSequences> Terminal, bool Utf8,
+TerminalDisplay::TerminalDisplay(OpenKey /*Key*/, int Fd,
+                                 std::unique_ptr<TerminalSequences> Terminal, bool Utf8,
                                  std::chrono::nanoseconds FrameInterval)
     : Fd_(Fd), Terminal_(std::move(Terminal)), Utf8_(Utf8), FrameInterval_(FrameInterval) {
   Rows_ = Terminal_->Rows;

@@ -61,6 +61,13 @@ class TerminalDisplay : public Display {
   // console some other way. Reads the terminal's description once.
   static std::unique_ptr<TerminalDisplay> Open(int Fd);
   static std::unique_ptr<TerminalDisplay> Open(int Fd, const Options& With);
+  // Only Open makes one (through std::make_unique), after its checks.
+  class OpenKey {
+    friend class TerminalDisplay;
+    OpenKey() = default;
+  };
+  TerminalDisplay(OpenKey, int Fd, std::unique_ptr<TerminalSequences> Terminal, bool Utf8,
+                  std::chrono::nanoseconds FrameInterval);
 
   // Gives the terminal its attributes and cursor back if Finish has not.
   ~TerminalDisplay() override;
@@ -86,9 +93,6 @@ class TerminalDisplay : public Display {
   int TerminalColumns() const { return Columns_; }
 
  private:
-  TerminalDisplay(int Fd, std::unique_ptr<TerminalSequences> Terminal, bool Utf8,
-                  std::chrono::nanoseconds FrameInterval);
-
   void QuerySize();
   // Where the cursor waits while the program is stopped or after its end.
   std::string CursorBelowFrame() const;

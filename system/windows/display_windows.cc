@@ -36,10 +36,10 @@ std::unique_ptr<ConsoleDisplay> ConsoleDisplay::Open(HANDLE Output) {
   if (Output == nullptr || Output == INVALID_HANDLE_VALUE) return nullptr;
   if (!GetConsoleScreenBufferInfo(Output, &Info) || !GetConsoleCursorInfo(Output, &Cursor))
     return nullptr;
-  return std::unique_ptr<ConsoleDisplay>(new ConsoleDisplay(Output, Cursor));
+  return std::make_unique<ConsoleDisplay>(OpenKey(), Output, Cursor);
 }
 
-ConsoleDisplay::ConsoleDisplay(HANDLE Output, const CONSOLE_CURSOR_INFO& Cursor)
+ConsoleDisplay::ConsoleDisplay(OpenKey /*Key*/, HANDLE Output, const CONSOLE_CURSOR_INFO& Cursor)
     : Output_(Output), SavedCursor_(Cursor) {}
 
 ConsoleDisplay::~ConsoleDisplay() {

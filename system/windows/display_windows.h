@@ -36,6 +36,12 @@ class ConsoleDisplay : public Display {
 
   // A display on Output, or null when it is not a console screen buffer.
   static std::unique_ptr<ConsoleDisplay> Open(HANDLE Output);
+  // Only Open makes one (through std::make_unique), after its checks.
+  class OpenKey {
+    friend class ConsoleDisplay;
+    OpenKey() = default;
+  };
+  ConsoleDisplay(OpenKey, HANDLE Output, const CONSOLE_CURSOR_INFO& Cursor);
 
   // Shows the cursor again if Finish has not.
   ~ConsoleDisplay() override;
@@ -58,7 +64,6 @@ class ConsoleDisplay : public Display {
  private:
   using CellBuffer = std::array<CHAR_INFO, ScreenRows * ScreenColumns>;
 
-  ConsoleDisplay(HANDLE Output, const CONSOLE_CURSOR_INFO& Cursor);
   void Draw(const TextPage& Shown);
   // Scrolls the window's content up and hides the cursor.
   void Start();

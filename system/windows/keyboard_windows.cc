@@ -10,12 +10,12 @@ std::unique_ptr<ConsoleKeyboard> ConsoleKeyboard::Open(HANDLE Input) {
   DWORD Mode = 0;
   if (Input == nullptr || Input == INVALID_HANDLE_VALUE || !GetConsoleMode(Input, &Mode))
     return nullptr;
-  return std::unique_ptr<ConsoleKeyboard>(new ConsoleKeyboard(Input, Mode));
+  return std::make_unique<ConsoleKeyboard>(OpenKey(), Input, Mode);
 }
 
 // Processed input makes Ctrl-C a control event; the extended flags without
 // quick edit keep a mouse click from selecting and so pausing the output.
-ConsoleKeyboard::ConsoleKeyboard(HANDLE Input, DWORD SavedMode)
+ConsoleKeyboard::ConsoleKeyboard(OpenKey /*Key*/, HANDLE Input, DWORD SavedMode)
     : Input_(Input), SavedMode_(SavedMode) {
   SetConsoleMode(Input_, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
 }

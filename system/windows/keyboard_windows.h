@@ -24,6 +24,12 @@ class ConsoleKeyboard : public Keyboard {
  public:
   // The keyboard of Input, or null when it is not a console input buffer.
   static std::unique_ptr<ConsoleKeyboard> Open(HANDLE Input);
+  // Only Open makes one (through std::make_unique), after its checks.
+  class OpenKey {
+    friend class ConsoleKeyboard;
+    OpenKey() = default;
+  };
+  ConsoleKeyboard(OpenKey, HANDLE Input, DWORD SavedMode);
   ~ConsoleKeyboard() override;
   ConsoleKeyboard(const ConsoleKeyboard&) = delete;
   ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
@@ -36,7 +42,6 @@ class ConsoleKeyboard : public Keyboard {
   bool Redirected() const override { return false; }
 
  private:
-  ConsoleKeyboard(HANDLE Input, DWORD SavedMode);
   // Takes every waiting event from the input buffer, keeping the keys.
   void TakeEvents();
 
