@@ -1,5 +1,7 @@
 #include "conversion/command_line_query.h"
 
+#include "conversion/long_name_switch.h"
+
 namespace quarnel {
 namespace {
 
@@ -12,11 +14,15 @@ constexpr std::string_view UsageText =
     "/LFN or --long-names reads the list as today's file managers write it:\n"
     "long and quoted names, paths beneath the area, LF line ends, a byte order\n"
     "mark, TABs, descriptions of many lines; names match in any letter case and\n"
-    "are listed as the directory spells them.\n"
+    "are listed as the directory spells them. A UTF-8 list is wrapped by\n"
+    "columns. --code-page=N or /CP:N reads a list that is not UTF-8 in code\n"
+    "page N (437, 850, 852, 866, 1250, 1251, 1252); without it, the first of\n"
+    "866, 1251, 437, 850, 1252, 1250 under which a name matches is taken.\n"
     "Alone, --help, -h or /? print this text and --version the version; then\n"
     "nothing is read or written.\n"
     "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"
-    "through the failure screen; 130 Ctrl-C before the listing was complete;\n"
+    "through the failure screen; 2 an unknown code page; 130 Ctrl-C before the listing was "
+    "complete;\n"
     "255 the plain failure report; 128 plus the signal's number when a signal\n"
     "(SIGTERM, SIGHUP, SIGQUIT, SIGXCPU) ended it.\n"
     "The manual: man quarnel\n";
@@ -27,6 +33,14 @@ std::string_view AnswerToQuery(std::string_view CommandTail) {
   if (CommandTail == "--help" || CommandTail == "-h" || CommandTail == "/?") return UsageText;
   if (CommandTail == "--version") return VersionLine;
   return {};
+}
+
+std::string UsageErrorOf(std::string_view CommandTail) {
+  if (!AsksForLongNames(CommandTail)) return {};
+  const CodePageAsked Asked = AskedCodePage(CommandTail);
+  if (!Asked.Given || Asked.Known) return {};
+  return "quarnel: " + std::string(Asked.Word) +
+         ": unknown code page (known: 437, 850, 852, 866, 1250, 1251, 1252)\n";
 }
 
 }  // namespace quarnel

@@ -3,6 +3,7 @@
 
 // The questions a command-line tail can ask (--help, --version) and their answers.
 
+#include <string>
 #include <string_view>
 
 namespace quarnel {
@@ -16,6 +17,11 @@ inline constexpr std::string_view VersionLine = "quarnel " QUARNEL_RELEASE "\n";
 // line for "--version". Empty for any other tail, "--HELP" or "--help /Q"
 // among them, which then keeps its meaning for the countdown.
 std::string_view AnswerToQuery(std::string_view CommandTail);
+
+// The complaint about a tail the program cannot run with, for standard
+// error: in the long-name mode, a code page it does not know. Empty for any
+// other tail.
+std::string UsageErrorOf(std::string_view CommandTail);
 
 }  // namespace quarnel
 

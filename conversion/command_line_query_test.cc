@@ -28,5 +28,30 @@ TEST(CommandLineQuery, TheVersionIsTheOneTheFrameShows) {
   EXPECT_EQ(VersionLine, "quarnel " + FromFrame + "\n");
 }
 
+TEST(CommandLineQuery, AnUnknownCodePageIsAUsageErrorOnlyInTheLongNameMode) {
+  const struct {
+    const char* Tail;
+    const char* Complaint;  // "" for none
+  } Cases[] = {
+      {"/LFN --code-page=866", ""},
+      {"/lfn /Cp:1252 /Q", ""},
+      {"/LFN --code-page=65001",
+       "quarnel: --code-page=65001: unknown code page (known: 437, 850, 852, 866, 1250, 1251, "
+       "1252)\n"},
+      {"/LFN /CP:",
+       "quarnel: /CP:: unknown code page (known: 437, 850, 852, 866, 1250, 1251, 1252)\n"},
+      {"/LFN /CP:866x",
+       "quarnel: /CP:866x: unknown code page (known: 437, 850, 852, 866, 1250, "
+       "1251, 1252)\n"},
+      {"/LFN /CP:999 /CP:437", ""},
+      {"/CP:999", ""},               // the default mode: a word like any other
+      {"/LFN --CODE-PAGE=999", ""},  // no such switch
+      {"/LFN --code-page=1251x1",
+       "quarnel: --code-page=1251x1: unknown code page (known: 437, "
+       "850, 852, 866, 1250, 1251, 1252)\n"},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(UsageErrorOf(Case.Tail), Case.Complaint) << Case.Tail;
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "console/command_tail_as_read.h"
@@ -90,6 +91,7 @@ void ConversionRun::Conversion() {
   LongNames_ = AsksForLongNames(Host_.CommandTail());
   // Before the list is opened, whose opening reads the area's listing.
   if (LongNames_) LongNameLookup_.Prepare();
+  if (LongNames_) CodePageAsked_ = AskedCodePage(Host_.CommandTail()).CodePage;
   Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
@@ -146,7 +148,47 @@ Continuation ConversionRun::ReportInvalidLine() {
   return Continuation::RecordLoopHead;
 }
 
+// An ASCII line reads the same whatever the list's coding, so a list of
+// them is never read a second time.
+void ConversionRun::SettleListCoding() {
+  if (CodingSettled_ || std::all_of(InputLine.begin(), InputLine.end(), [](char Byte) {
+        return static_cast<unsigned char>(Byte) < 0x80;
+      }))
+    return;
+  CodingSettled_ = true;
+  if (Files_.DescriptIonReadsAsUtf8())
+    Listing_->MeasureIn(ListingMeasure::Columns);
+  else
+    LongNameLookup_.DecodeNamesIn(CodePageAsked_);
+}
+
+Continuation ConversionRun::ContinueDescription() {
+  LocationScope Scope(Steps_.LocationNumber, Location::Listing);
+  constexpr std::string_view Blanks = " \t";
+  std::string_view Text = InputLine;
+  Text.remove_prefix(std::min(Text.find_first_not_of(Blanks), Text.size()));
+  Text = Text.substr(0, Text.find_last_not_of(Blanks) + 1);
+  if (Text.empty())
+    ++RecordsSkipped;
+  else
+    Listing_->WriteFurtherDescriptionLine(Text);
+  return Continuation::RecordLoopHead;
+}
+
+void ConversionRun::ShowGuessedCodePage() {
+  if (CodePageShown_) return;
+  const unsigned Guessed = LongNameLookup_.GuessedCodePage();
+  if (Guessed == 0) return;
+  CodePageShown_ = true;
+  Screen_.PrintLine("Names read in code page " + std::to_string(Guessed) + ".");
+}
+
 Continuation ConversionRun::LongNamePass() {
+  SettleListCoding();
+  if (EntryContinues_ && !InputLine.empty() &&
+      (InputLine.front() == ' ' || InputLine.front() == '\t'))
+    return ContinueDescription();
+  EntryContinues_ = false;
   LongNameRecord_.TakeApart(InputLine);
   switch (LongNameRecord_.What()) {
     case LongNameLine::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
@@ -172,10 +214,13 @@ Continuation ConversionRun::LongNamePass() {
     return NextAfterFailure(Failure(FailureCode::FileNotFound));
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
-  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, FileName);
+  ShowGuessedCodePage();
+  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_,
+                LongNameLookup_.KeepsListSeparators(), FileName);
   Screen_.PrintText(FileName);
   Screen_.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());
+  EntryContinues_ = !LongNameRecord_.Description().empty();
   FileName.clear();
   return Continuation::RecordLoopHead;
 }

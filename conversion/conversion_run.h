@@ -59,6 +59,13 @@ class ConversionRun {
   Continuation RecordLoopPass();
   // The rest of a pass in the long-name mode, once the line is read.
   Continuation LongNamePass();
+  // At the first line with a byte of 128 or more: how the list is read, by
+  // its coding, and the code page asked.
+  void SettleListCoding();
+  // A line of blanks and text right after a described entry.
+  Continuation ContinueDescription();
+  // Says once which code page the lookup has guessed for the list's names.
+  void ShowGuessedCodePage();
   Continuation ReportInvalidLine();
   // False when no file of the name FileName exists.
   bool ProbeOpen();
@@ -92,6 +99,11 @@ class ConversionRun {
   // The long-name mode: the command-line tail asked for it.
   bool LongNames_ = false;
   LongNameLine LongNameRecord_;
+  bool CodingSettled_ = false;
+  unsigned CodePageAsked_ = 0;  // 0: none, the lookup guesses
+  bool CodePageShown_ = false;
+  // The last line was listed with a description, or continued one.
+  bool EntryContinues_ = false;
   std::vector<std::string_view> NameParts_;
   std::vector<std::string> Spelling_;
 };

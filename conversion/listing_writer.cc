@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "conversion/listing_columns.h"
 #include "conversion/text_file_line.h"
+#include "system/text/column_width.h"
 
 namespace quarnel {
 namespace {
@@ -48,12 +50,22 @@ void ListingWriter::WriteListingEntry(std::string_view Line) {
 void ListingWriter::WriteWrapped(std::string_view Text, std::size_t FirstLimit) {
   std::size_t Limit = FirstLimit;
   do {
-    const std::size_t Length = NextBodyLength(Text, Limit);
+    const std::size_t Length = NextLength(Text, Limit);
     PendingText = Text.substr(0, Length);
     Text.remove_prefix(Length);
     WriteTextLine();
     Limit = ListingLineLimit;
   } while (!Text.empty());
+}
+
+void ListingWriter::WriteFurtherDescriptionLine(std::string_view Line) {
+  ContinuationIndent = ThirteenSpaces;
+  WriteWrapped(Line, ListingLineLimit);
+}
+
+std::size_t ListingWriter::NextLength(std::string_view Tail, std::size_t Limit) const {
+  return Measure_ == ListingMeasure::Columns ? NextBodyLengthInColumns(Tail, Limit)
+                                             : NextBodyLength(Tail, Limit);
 }
 
 void ListingWriter::WriteLongNameEntry(std::string_view Name, std::string_view Description) {
@@ -65,7 +77,9 @@ void ListingWriter::WriteLongNameEntry(std::string_view Name, std::string_view D
   EntryText_.assign(Name);
   (EntryText_ += ' ') += Description.substr(0, FirstBreak);
   ContinuationIndent = {};
-  WriteWrapped(EntryText_, std::max(ListingLineLimit, Name.size() + DescriptionBesideLongName));
+  const std::size_t NameLength =
+      Measure_ == ListingMeasure::Columns ? ColumnsOf(Name) : Name.size();
+  WriteWrapped(EntryText_, std::max(ListingLineLimit, NameLength + DescriptionBesideLongName));
   Description.remove_prefix(FirstBreak);
   while (!Description.empty()) {
     Description.remove_prefix(1);  // the LF

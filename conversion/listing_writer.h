@@ -23,10 +23,19 @@ inline constexpr std::size_t ListingLineLimit = 45;
 // Limit is at least 1.
 std::size_t NextBodyLength(std::string_view Tail, std::size_t Limit = ListingLineLimit);
 
+// How a listing line's length is counted: a byte is a character (a list
+// in a single-byte code page), or a UTF-8 list's columns
+// (conversion/listing_columns.h).
+enum class ListingMeasure { Bytes, Columns };
+
 // Writes the listing to FILES.BBS and counts its lines.
 class ListingWriter {
  public:
   explicit ListingWriter(OutputFile& FilesBbs) : FilesBbs_(FilesBbs) {}
+
+  // Bytes until told otherwise; the long-name mode counts a UTF-8 list's
+  // columns.
+  void MeasureIn(ListingMeasure Measure) { Measure_ = Measure; }
 
   // Writes FileName as a line of its own, unless it is empty, and empties it.
   void WriteNameLine(std::string& FileName);
@@ -35,10 +44,15 @@ class ListingWriter {
   void WriteListingEntry(std::string_view Line);
   // The entry of a long name: Name alone when Description is empty, else
   // Name, a space and the description's first line, wrapped with room for
-  // max(45, Name + 33) characters on the first line; each further line of
+  // max(45, Name + 33) characters on the first line (columns too, by the
+  // measure); each further line of
   // the description (they are parted by LFs) starts a continuation line of
   // its own and is wrapped at 45.
   void WriteLongNameEntry(std::string_view Name, std::string_view Description);
+
+  // A further line of the description of the entry written last, wrapped at
+  // 45 on continuation lines.
+  void WriteFurtherDescriptionLine(std::string_view Line);
 
   std::uint64_t RecordsWritten() const { return RecordsWritten_; }
 
@@ -49,6 +63,7 @@ class ListingWriter {
   void WriteLine(std::string_view Indent, std::string_view Body);
   // Writes Text wrapped, its first line at most FirstLimit characters.
   void WriteWrapped(std::string_view Text, std::size_t FirstLimit);
+  std::size_t NextLength(std::string_view Tail, std::size_t Limit) const;
 
   // The body of the next listing line: a part of the line being written.
   std::string_view PendingText;
@@ -56,6 +71,7 @@ class ListingWriter {
   std::string_view ContinuationIndent;
 
   OutputFile& FilesBbs_;
+  ListingMeasure Measure_ = ListingMeasure::Bytes;
   std::uint64_t RecordsWritten_ = 0;
   std::string EntryText_;
 };

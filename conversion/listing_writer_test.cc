@@ -1,5 +1,7 @@
 #include "conversion/listing_writer.h"
 
+#include "conversion/listing_columns.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -158,6 +160,42 @@ TEST(ListingWriter, TheNextBodyEndsWhereThePlainSearchForItsBreakEndsIt) {
     ASSERT_EQ(NextBodyLength(Tail, Limit), NextBodyLengthPlainly(Tail, Limit))
         << testing::PrintToString(Tail) << " within " << Limit;
   }
+}
+
+TEST(ListingWriter, ColumnsOfASCIIBreakWhereBytesDo) {
+  TextDraws Draws(4242);
+  for (int Round = 0; Round < 20000; ++Round) {
+    const std::size_t Limit = 1 + Draws.Below(Round % 2 == 0 ? 80 : 8);
+    std::string Tail;
+    const std::uint32_t Length = Draws.Below(2 * static_cast<std::uint32_t>(Limit) + 4);
+    Draws.AppendWords(Tail, Length, 1 + Draws.Below(Round % 3 == 0 ? 200 : 10));
+    ASSERT_EQ(NextBodyLengthInColumns(Tail, Limit), NextBodyLength(Tail, Limit))
+        << testing::PrintToString(Tail) << " within " << Limit;
+  }
+}
+
+TEST(ListingWriter, ColumnsBreakBetweenCharactersOnly) {
+  const struct {
+    std::string Tail;
+    std::size_t Limit;
+    std::size_t Length;
+  } Cases[] = {
+      {"\xD0\xB6\xD0\xB6\xD0\xB6 x", 2, 4},  // two letters of two bytes
+      {"\xE6\xBC\xA2\xE6\xBC\xA2 x", 3, 3},  // a wide one, the next too wide
+      {"\xE6\xBC\xA2 x", 1, 3},              // wider than the line: still whole
+      {"ae\xCC\x81\xCC\x81"
+       "b x",
+       2, 6},  // the marks go with their letter
+      {"\xCC\x81"
+       "ab x",
+       1, 3},                                         // a mark at the front
+      {"ab \xF0\x9F\x8E\x89\xF0\x9F\x8E\x89", 4, 3},  // the space that fits, then the last word
+      {"ab \xF0\x9F\x8E\x89\xF0\x9F\x8E\x89 x", 8, 12},
+      {"\xD0\xB6\xBE\xD0\xB6 x", 2, 3},  // a broken byte is a column of its own
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(NextBodyLengthInColumns(Case.Tail, Case.Limit), Case.Length)
+        << testing::PrintToString(Case.Tail) << " within " << Case.Limit;
 }
 
 TEST(ListingWriter, AnEmptyNameWritesNothingAndANameIsWrittenAlone) {

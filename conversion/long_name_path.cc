@@ -46,13 +46,14 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
 }
 
 void SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
-                   const std::vector<std::string>& Spelling, std::string& Into) {
+                   const std::vector<std::string>& Spelling, bool KeepSeparators,
+                   std::string& Into) {
   if (Parts.size() == 1 && Parts.front().size() == Name.size()) {  // the name is its one part
     Into.assign(Spelling.front());
     return;
   }
   Into.clear();
-  bool Clean = true;
+  bool Clean = KeepSeparators;
   ForEachPart(Name, [&Clean](std::string_view Part) { Clean = Clean && IsCleanPart(Part); });
   // A clean name has one separator between each two of its parts.
   auto Separator = Name.begin();

@@ -20,10 +20,11 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
 // The name the listing gives a file that Name found, Parts being Name's
 // resolved parts (ResolveLongName) and Spelling holding each as its
 // directory spells it: Name with each part so spelt and its separators
-// kept, or, when Name has empty, "." or ".." parts, the spelt parts joined
-// by /.
+// kept (KeepSeparators, as on Windows), or, when Name has empty, "." or ".."
+// parts or the separators are not kept, the spelt parts joined by /.
 void SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
-                   const std::vector<std::string>& Spelling, std::string& Into);
+                   const std::vector<std::string>& Spelling, bool KeepSeparators,
+                   std::string& Into);
 
 }  // namespace quarnel
 

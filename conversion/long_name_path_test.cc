@@ -50,22 +50,25 @@ TEST(LongNamePath, SpellsTheNameAsTheDirectoriesDo) {
     const char* Name;
     std::vector<std::string> Spelling;
     const char* Spelt;
+    const char* SpeltWithSlashes;  // the separators not kept, as on POSIX
   } Cases[] = {
-      {"readme.txt", {"ReadMe.txt"}, "ReadMe.txt"},
-      {"docs\\guide.html", {"Docs", "Guide.html"}, "Docs\\Guide.html"},
-      {"docs/a\\b", {"Docs", "A", "B"}, "Docs/A\\B"},
-      {"./docs/guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html"},
-      {"docs\\\\guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html"},
-      {"x\\..\\docs\\guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html"},
-      {"./readme.txt", {"ReadMe.txt"}, "ReadMe.txt"},
-      {"sub/../readme.txt", {"ReadMe.txt"}, "ReadMe.txt"},
+      {"readme.txt", {"ReadMe.txt"}, "ReadMe.txt", "ReadMe.txt"},
+      {"docs\\guide.html", {"Docs", "Guide.html"}, "Docs\\Guide.html", "Docs/Guide.html"},
+      {"docs/a\\b", {"Docs", "A", "B"}, "Docs/A\\B", "Docs/A/B"},
+      {"./docs/guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html", "Docs/Guide.html"},
+      {"docs\\\\guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html", "Docs/Guide.html"},
+      {"x\\..\\docs\\guide.html", {"Docs", "Guide.html"}, "Docs/Guide.html", "Docs/Guide.html"},
+      {"./readme.txt", {"ReadMe.txt"}, "ReadMe.txt", "ReadMe.txt"},
+      {"sub/../readme.txt", {"ReadMe.txt"}, "ReadMe.txt", "ReadMe.txt"},
   };
   for (const auto& Case : Cases) {
     std::vector<std::string_view> Parts;
     ASSERT_TRUE(ResolveLongName(Case.Name, Parts)) << Case.Name;
     std::string Spelt = "left over";
-    SpeltLongName(Case.Name, Parts, Case.Spelling, Spelt);
+    SpeltLongName(Case.Name, Parts, Case.Spelling, true, Spelt);
     EXPECT_EQ(Spelt, Case.Spelt) << Case.Name;
+    SpeltLongName(Case.Name, Parts, Case.Spelling, false, Spelt);
+    EXPECT_EQ(Spelt, Case.SpeltWithSlashes) << Case.Name;
   }
 }
 

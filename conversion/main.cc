@@ -38,11 +38,17 @@ int main(int ArgumentCount, char** Arguments) {
     const BreakSignalWatch Signals;
     try {
       // A question is answered before anything else: no screen, no file.
-      const std::string_view Answer =
-          AnswerToQuery(RealProcess::CommandTailOf(ArgumentCount, Arguments));
+      const std::string Tail = RealProcess::CommandTailOf(ArgumentCount, Arguments);
+      const std::string_view Answer = AnswerToQuery(Tail);
       if (!Answer.empty()) {
         WriteStandardOutputNow(Answer);
         return ExitCode::Success;
+      }
+      // Refused as a question is answered: before any file or the screen.
+      const std::string Complaint = UsageErrorOf(Tail);
+      if (!Complaint.empty()) {
+        WriteStandardErrorNow(Complaint);
+        return ExitCode::UsageError;
       }
       Code = RunInThisDirectory(ArgumentCount, Arguments);
     } catch (...) {  // the run handles its own failures; only memory can run out before it can

@@ -1,7 +1,9 @@
 #include "conversion/run_files.h"
 
 #include <utility>
+#include <vector>
 
+#include "system/dos/list_coding.h"
 #include "system/failure.h"
 
 namespace quarnel {
@@ -9,6 +11,19 @@ namespace quarnel {
 void RunFiles::OpenDescriptIon() {
   DescriptIon_ = Files_.OpenListForReading("DESCRIPT.ION");
   Reader_.emplace(*DescriptIon_);
+}
+
+bool RunFiles::DescriptIonReadsAsUtf8() {
+  const std::unique_ptr<InputFile> List = Files_.OpenListForReading("DESCRIPT.ION");
+  ListCoding Coding;
+  std::vector<char> Buffer(64 * 1024);
+  while (!Coding.Settled())
+    if (const std::size_t Got = List->Read(Buffer.data(), Buffer.size()); Got > 0)
+      Coding.Add(std::string_view(Buffer.data(), Got));
+    else
+      break;
+  List->Close();
+  return Coding.ReadsAsUtf8();
 }
 
 void RunFiles::OpenFilesBbs() { FilesBbs_ = Files_.OpenForWriting("FILES.BBS"); }

@@ -22,6 +22,9 @@ class RunFiles {
   void OpenFilesBbsErr();
 
   LineReader& DescriptIon() { return *Reader_; }
+  // Whether the list reads as UTF-8 (system/dos/list_coding.h): it is read
+  // once more for this, whole, through an opening of its own.
+  bool DescriptIonReadsAsUtf8();
   OutputFile& FilesBbs() { return *FilesBbs_; }
   OutputFile& FilesBbsErr() { return *FilesBbsErr_; }
 

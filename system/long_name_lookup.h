@@ -24,6 +24,20 @@ class LongNameLookup {
   // lookup may take its listing of the area from the reading of the area
   // that the opening makes, rather than read the area again.
   virtual void Prepare() {}
+  // The list is not UTF-8: a name that matches no file as its bytes is
+  // matched once more decoded in a code page, the folder's names being
+  // UTF-8, and its spelling encoded back (a part the code page cannot hold
+  // as the list wrote it). CodePage is the one named (KnownCodePages), or 0:
+  // then the first of 866, 1251, 437, 850, 1252, 1250 under which a name
+  // matches is taken for the rest of the list. A lookup whose host decodes
+  // names in code pages of its own (Windows: OEM, then ANSI) takes only a
+  // named one, instead of its own.
+  virtual void DecodeNamesIn(unsigned CodePage) { static_cast<void>(CodePage); }
+  // The code page taken by that guess, 0 while none is.
+  virtual unsigned GuessedCodePage() const { return 0; }
+  // Whether the listing writes a name's separators as the list did (\ and /
+  // both part a name, as on Windows); else it writes / between the parts.
+  virtual bool KeepsListSeparators() const { return false; }
   // Parts: a resolved name (none empty, "." or ".."), in the list's bytes.
   // Opens the file for reading and closes it at once. True when it is
   // there; Spelling then holds each part as its directory spells it, in the

@@ -31,6 +31,16 @@ class FakeLongNameLookup : public LongNameLookup {
   void Prepare() override { WhenPrepared(); }
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
+  void DecodeNamesIn(unsigned CodePage) override { DecodingAsked.push_back(CodePage); }
+  unsigned GuessedCodePage() const override { return Asked_.size() >= GuessedAfter ? Guessed : 0; }
+  bool KeepsListSeparators() const override { return KeepsSeparators; }
+
+  // The code pages the run asked names to be decoded in, in order.
+  std::vector<unsigned> DecodingAsked;
+  // What GuessedCodePage gives once this many names have been looked up.
+  unsigned Guessed = 0;
+  std::size_t GuessedAfter = 1;
+  bool KeepsSeparators = false;  // as on POSIX
 
   // Runs when the run prepares the lookup, for a test that acts at that moment.
   std::function<void()> WhenPrepared = [] {};

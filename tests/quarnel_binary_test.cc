@@ -182,12 +182,106 @@ TEST(QuarnelBinary, TheLongNameModeListsTodaysListsAsTheAreaSpellsThem) {
   const BinaryResult Result = RunQuarnel(Area.Path(), {"/LFN", "/Q"});
   EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
   EXPECT_EQ(Area.Read("FILES.BBS"),
-            "Common.WindowList.lua Window list\r\nDocs\\Guide.html The guide\r\n"
+            "Common.WindowList.lua Window list\r\nDocs/Guide.html The guide\r\n"
             "             of the area\r\nLICENSE.html The licence\r\n");
   EXPECT_EQ(Area.Read("FILESBBS.ERR"),
             "\"Read Me.txt\" has a space in its name\r\n../outside.txt\r\n^ invalid data\r\n"
             "gone.txt not found\r\n");
-  EXPECT_TRUE(Has(Result.StandardOutput, "Docs\\Guide.html Validated.\n"));
+  EXPECT_TRUE(Has(Result.StandardOutput, "Docs/Guide.html Validated.\n"));
+}
+
+// "итоги.tht" in the two code pages of Russian lists; the area spells it in UTF-8.
+const std::string TotalsIn866 = "\xA8\xE2\xAE\xA3\xA8";
+const std::string TotalsIn1251 = "\xE8\xF2\xEE\xE3\xE8";
+
+TEST(QuarnelBinary, TheLongNameModeMatchesAListInACodePageAgainstUtf8Names) {
+  const struct {
+    const char* Form;
+    std::string List;
+    std::vector<std::string> Arguments;
+    std::string Listing;
+    std::string Errors;
+    const char* Said;  // on the transcript, "" for nothing
+  } Cases[] = {
+      {"CP866, guessed; the folder's spelling encoded back",
+       TotalsIn866 + ".THT \x88\xE2\xAE\xA3\xA8 \xA3\xAE\xA4\xA0\r\n" + TotalsIn866 + "2.tht\r\n",
+       {"/LFN", "/Q"},
+       TotalsIn866 + ".tht \x88\xE2\xAE\xA3\xA8 \xA3\xAE\xA4\xA0\r\n",
+       TotalsIn866 + "2.tht not found\r\n",
+       "Names read in code page 866.\n"},
+      {"CP1251, guessed after CP866 matched nothing", TotalsIn1251 + ".tht Totals\r\n",
+       {"/LFN", "/Q"},
+       TotalsIn1251 + ".tht Totals\r\n",
+       "",
+       "Names read in code page 1251.\n"},
+      {"--code-page against the guess", TotalsIn866 + ".tht Totals\r\n",
+       {"/LFN", "/Q", "--code-page=1251"},
+       "",
+       TotalsIn866 + ".tht not found\r\n",
+       ""},
+      {"/CP: as the guess would", TotalsIn1251 + ".tht Totals\r\n",
+       {"/LFN", "/Q", "/cp:1251"},
+       TotalsIn1251 + ".tht Totals\r\n",
+       "",
+       ""},
+      {"a backslash in a path, written as /", "Sub\\" + TotalsIn866 + ".tht x\r\n",
+       {"/LFN", "/Q"},
+       "Sub/" + TotalsIn866 + ".tht x\r\n",
+       "",
+       "Names read in code page 866.\n"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Form);
+    TemporaryArea Area;
+    fs::create_directory(Area / "Sub");
+    Area.Write("DESCRIPT.ION", Case.List);
+    Area.Write("итоги.tht", "");
+    Area.Write("Sub/итоги.tht", "");
+    const BinaryResult Result = RunQuarnel(Area.Path(), Case.Arguments);
+    EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+    EXPECT_EQ(Area.Read("FILES.BBS"), Case.Listing);
+    EXPECT_EQ(Area.Read("FILESBBS.ERR"), Case.Errors);
+    EXPECT_EQ(Has(Result.StandardOutput, "Names read in code page"), *Case.Said != '\0')
+        << Result.StandardOutput;
+    if (*Case.Said != '\0') {
+      EXPECT_TRUE(Has(Result.StandardOutput, Case.Said)) << Result.StandardOutput;
+    }
+  }
+}
+
+TEST(QuarnelBinary, TheLongNameModeLeavesAListThatMatchesAsBytesAsItIs) {
+  TemporaryArea Area;
+  Area.Write("DESCRIPT.ION", TotalsIn866 + ".tht x\r\n");
+  Area.Write(TotalsIn866 + ".tht", "");  // a name on the disk in the list's own bytes
+  Area.Write("итоги.tht", "");
+  const BinaryResult Result = RunQuarnel(Area.Path(), {"/LFN", "/Q"});
+  EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+  EXPECT_EQ(Area.Read("FILES.BBS"), TotalsIn866 + ".tht x\r\n");
+  EXPECT_FALSE(Has(Result.StandardOutput, "Names read in code page"));
+}
+
+TEST(QuarnelBinary, TheLongNameModeWrapsAUtf8ListByColumns) {
+  TemporaryArea Area;
+  Area.Write("DESCRIPT.ION",
+             "b.txt Оченьдлинноесловобезпробеловкотороенепомещаетсявстрокуникак и ещё\n");
+  Area.Write("b.txt", "");
+  const BinaryResult Result = RunQuarnel(Area.Path(), {"/LFN", "/Q", "--code-page=866"});
+  EXPECT_EQ(Result.ExitCode, 0) << Result.StandardOutput;
+  EXPECT_EQ(Area.Read("FILES.BBS"),
+            "b.txt \r\n             Оченьдлинноесловобезпробеловкотороенепомещает\r\n"
+            "             сявстрокуникак и ещё\r\n");
+}
+
+TEST(QuarnelBinary, AnUnknownCodePageIsRefusedBeforeAnyOutputChanges) {
+  TemporaryArea Area;
+  Area.Write("DESCRIPT.ION", "a.txt listed\r\n");
+  Area.Write("a.txt", "");
+  Area.Write("FILES.BBS", "old listing\r\n");
+  const BinaryResult Result = RunQuarnel(Area.Path(), {"/LFN", "--code-page=874"});
+  EXPECT_EQ(Result.ExitCode, 2);
+  EXPECT_EQ(Result.StandardOutput, "");
+  EXPECT_EQ(Area.Read("FILES.BBS"), "old listing\r\n");
+  EXPECT_FALSE(Area.Exists("FILESBBS.ERR"));
 }
 
 }  // namespace

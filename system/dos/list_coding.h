@@ -16,6 +16,8 @@ class ListCoding {
  public:
   void Add(std::string_view Bytes);
   bool ReadsAsUtf8() const { return Marked_ || (!Broken_ && Needed_ == 0); }
+  // No later byte can change the answer.
+  bool Settled() const { return Marked_ || Broken_ || Ended_; }
 
  private:
   void AddByte(unsigned char Byte);

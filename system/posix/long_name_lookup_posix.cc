@@ -122,10 +122,49 @@ RealLongNameLookup::Opened RealLongNameLookup::ProbeByListing(const std::string&
   return Error == ENOENT ? Opened::NoSuchName : Opened::Refused;
 }
 
+void RealLongNameLookup::DecodeNamesIn(unsigned CodePage) {
+  Decoding_ = true;
+  Taken_ = CodePage;
+}
+
 bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
                                   std::vector<std::string>& Spelling) {
   Spelling.clear();
   if (RootFd_ < 0 || Parts.empty()) return false;
+  if (FindAsSpelt(Parts, Spelling)) return true;
+  const bool Eight = std::any_of(Parts.begin(), Parts.end(), [](std::string_view Part) {
+    return std::any_of(Part.begin(), Part.end(),
+                       [](char Byte) { return static_cast<unsigned char>(Byte) >= 0x80; });
+  });
+  if (!Decoding_ || !Eight) return false;
+  if (Taken_ != 0) return FindDecoded(Taken_, Parts, Spelling);
+  for (const unsigned CodePage : {866u, 1251u, 437u, 850u, 1252u, 1250u}) {
+    if (FindDecoded(CodePage, Parts, Spelling)) {
+      Taken_ = Guessed_ = CodePage;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RealLongNameLookup::FindDecoded(unsigned CodePage, std::span<const std::string_view> Parts,
+                                     std::vector<std::string>& Spelling) {
+  std::unique_ptr<CodePageText>& Text = CodePages_[CodePage];
+  if (!Text) Text = std::make_unique<CodePageText>(CodePage);
+  Decoded_.resize(Parts.size());
+  for (std::size_t At = 0; At < Parts.size(); ++At)
+    if (!Text->Decode(Parts[At], Decoded_[At])) return false;
+  const std::vector<std::string_view> Views(Decoded_.begin(), Decoded_.end());
+  if (!FindAsSpelt(Views, Spelling)) return false;
+  std::string Encoded;
+  for (std::size_t At = 0; At < Parts.size(); ++At)
+    Spelling[At] = Text->Encode(Spelling[At], Encoded) ? Encoded : std::string(Parts[At]);
+  return true;
+}
+
+bool RealLongNameLookup::FindAsSpelt(std::span<const std::string_view> Parts,
+                                     std::vector<std::string>& Spelling) {
+  Spelling.clear();
   if (SpellingDiffers_) return FindByIndex(Parts, Spelling, false);
   HostPath_.clear();
   for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';

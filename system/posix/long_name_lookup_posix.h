@@ -4,6 +4,7 @@
 // The long-name lookup on POSIX: long names found beneath a host directory.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "system/dos/long_name_index.h"
 #include "system/long_name_lookup.h"
 #include "system/posix/beneath_opener.h"
+#include "system/posix/code_page_text.h"
 
 namespace quarnel {
 
@@ -39,6 +41,10 @@ namespace quarnel {
 // name in it is probed by the listing. Unprepared, or when nothing shares
 // it, the lookup lists the area itself when it first needs to: the plain
 // form, which finds the same files.
+//
+// A list that is not UTF-8 names its files in a code page (DecodeNamesIn):
+// a name that has a byte of 128 or more and is not found as its bytes is
+// looked up once more decoded to UTF-8 (CodePageText), by the same rule.
 class RealLongNameLookup : public LongNameLookup {
  public:
   enum class Probe { ByListing, ByOpening };
@@ -53,6 +59,8 @@ class RealLongNameLookup : public LongNameLookup {
   void Prepare() override { Prepared_ = true; }
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
+  void DecodeNamesIn(unsigned CodePage) override;
+  unsigned GuessedCodePage() const override { return Guessed_; }
 
   // The area's listing as the file view's host reads it, entry by entry,
   // so that the area is read once for both. Wanted once prepared and not
@@ -70,6 +78,11 @@ class RealLongNameLookup : public LongNameLookup {
   // The outcome of opening a name: a regular file, something else or
   // nothing, or none of that spelling.
   enum class Opened { RegularFile, Refused, NoSuchName };
+  // The name found as its parts spell it, by the host's own bytes.
+  bool FindAsSpelt(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling);
+  // The name found decoded from CodePage, its spelling encoded back.
+  bool FindDecoded(unsigned CodePage, std::span<const std::string_view> Parts,
+                   std::vector<std::string>& Spelling);
   Opened OpenFile(const std::string& HostPath);
   // The outcome of OpenFile for the file Name in the directory at
   // HostPrefix, by the listing when the directory has been listed.
@@ -95,6 +108,11 @@ class RealLongNameLookup : public LongNameLookup {
   bool SpellingDiffers_ = false;
   int DirectoryReads_ = 0;
   bool Prepared_ = false;
+  bool Decoding_ = false;
+  unsigned Taken_ = 0;    // the code page the names are decoded from, 0 while none
+  unsigned Guessed_ = 0;  // Taken_, when it was guessed
+  std::map<unsigned, std::unique_ptr<CodePageText>> CodePages_;
+  std::vector<std::string> Decoded_;
   struct Listing {
     std::optional<LongNameIndex<char>> Index;
     // The names listed as anything but a regular file, sorted.

@@ -83,12 +83,21 @@ const std::vector<unsigned>& WindowsLongNameLookup::CodePages() {
     Coding.Add(std::string_view(Buffer.data(), Got));
   if (Read && Coding.ReadsAsUtf8()) {
     CodePages_ = std::vector<unsigned>{CP_UTF8};
+  } else if (Named_ != 0) {
+    CodePages_ = std::vector<unsigned>{Named_};
   } else if (Oem_ == Ansi_) {
     CodePages_ = std::vector<unsigned>{Oem_};
   } else {
     CodePages_ = std::vector<unsigned>{Oem_, Ansi_};
   }
   return *CodePages_;
+}
+
+void WindowsLongNameLookup::DecodeNamesIn(unsigned CodePage) {
+  Named_ = CodePage;
+  // The coding is read again at the next lookup, the named code page then
+  // taking the place of the OEM and ANSI ones.
+  if (CodePage != 0) CodePages_.reset();
 }
 
 bool WindowsLongNameLookup::FindFile(std::span<const std::string_view> Parts,

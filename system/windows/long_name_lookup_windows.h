@@ -20,7 +20,8 @@ namespace quarnel {
 // when DESCRIPT.ION begins with a byte order mark or all its bytes are valid
 // UTF-8 (system/dos/list_coding.h; the list is read for this once, at the first
 // lookup), otherwise in the OEM code page, and where no file matches that
-// way, in the ANSI code page. The spelling found is encoded back into the
+// way, in the ANSI code page; a code page named (DecodeNamesIn) is the only
+// one tried instead. The spelling found is encoded back into the
 // code page that matched; a part that code page cannot hold is given as the
 // list wrote it.
 //
@@ -36,6 +37,8 @@ class WindowsLongNameLookup : public LongNameLookup {
 
   bool FindFile(std::span<const std::string_view> Parts,
                 std::vector<std::string>& Spelling) override;
+  void DecodeNamesIn(unsigned CodePage) override;
+  bool KeepsListSeparators() const override { return true; }
 
  private:
   // The code pages to try, in order, decided by the list's bytes.
@@ -50,6 +53,7 @@ class WindowsLongNameLookup : public LongNameLookup {
   std::wstring Root_;  // the area's final path, \\?\ and no backslash at the end
   unsigned Oem_;
   unsigned Ansi_;
+  unsigned Named_ = 0;  // the code page named for the list, 0 for none
   std::optional<std::vector<unsigned>> CodePages_;
   std::map<std::wstring, std::optional<LongNameIndex<wchar_t>>, std::less<>> Indexes_;
 };

@@ -53,6 +53,7 @@ TEST_F(WindowsLongNameLookupTest, DecodesTheListByItsCodePageAndSpellsTheNameBac
     unsigned Oem, Ansi;
     std::string Name;
     std::string Found;
+    unsigned Named = 0;  // the code page the run names, 0 for none
   } Cases[] = {
       {"UTF-8", "caf\xC3\xA9.TXT x\n", 437, 1252, "caf\xC3\xA9.TXT", "Caf\xC3\xA9.txt"},
       {"UTF-8 after a mark",
@@ -67,10 +68,17 @@ TEST_F(WindowsLongNameLookupTest, DecodesTheListByItsCodePageAndSpellsTheNameBac
       {"CP1251 after CP866", "\xD0\xE0\xE1\xEE\xF2\xE0.odt\r\n", 866, 1251,
        "\xD0\xE0\xE1\xEE\xF2\xE0.odt", "\xD0\xE0\xE1\xEE\xF2\xE0.odt"},
       {"UTF-8 bytes in a CP437 list", "caf\x82\r\n", 437, 1252, "caf\xC3\xA9.txt", "-"},
+      {"CP1251 named: the OEM code page no longer tried", "\x90\xA0\xA1\xAE\xE2\xA0.odt\r\n", 866,
+       1251, "\x90\xA0\xA1\xAE\xE2\xA0.odt", "-", 1251},
+      {"CP1251 named over OEM 437", "\xD0\xE0\xE1\xEE\xF2\xE0.odt\r\n", 437, 1252,
+       "\xD0\xE0\xE1\xEE\xF2\xE0.ODT", "\xD0\xE0\xE1\xEE\xF2\xE0.odt", 1251},
+      {"a UTF-8 list whatever is named", "caf\xC3\xA9.TXT x\n", 437, 1252, "caf\xC3\xA9.TXT",
+       "Caf\xC3\xA9.txt", 866},
   };
   for (const auto& Case : Cases) {
     WriteHostFile(Root_ + L"\\DESCRIPT.ION", Case.List);
     WindowsLongNameLookup Lookup(Area(), Case.Oem, Case.Ansi);
+    if (Case.Named != 0) Lookup.DecodeNamesIn(Case.Named);
     EXPECT_EQ(Find(Lookup, {Case.Name}), Case.Found) << Case.Coding;
   }
 }
