@@ -10,8 +10,10 @@ most of its rounds, as the kernel accounts it for the finished child).
 Three lists are timed in each area: the benchmark's, whose upper-case names
 over lower-case files the mode matches through the listing's index; one
 that names the files as the directory spells them, the common case of a
-list that a file manager writes; and that list less its missing names. The
-outputs' line counts are checked against the area.
+list that a file manager writes; that list less its missing names; and
+that one with its descriptions in Cyrillic UTF-8 (as many letters, two
+bytes each), which the mode wraps by columns. The outputs' line counts
+are checked against the area.
 
   compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7] [--cpu N]
 """
@@ -48,6 +50,24 @@ def drop_missing(area):
         for line in lines:
             if line.partition(b" ")[0].decode() in present:
                 file.write(line + b"\r\n")
+
+
+# ASCII letters to Cyrillic ones, so that a description keeps its letters
+# and spaces and so its wrapping in columns.
+CYRILLIC = {ord(latin): chr(0x0430 + index % 32).encode() for index, latin in
+            enumerate(b"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")}
+
+
+def cyrillic_descriptions(area):
+    """DESCRIPT.ION with each description's letters made Cyrillic UTF-8."""
+    path = os.path.join(area, "DESCRIPT.ION")
+    with open(path, "rb") as file:
+        lines = [line for line in file.read().split(b"\r\n") if line]
+    with open(path, "wb") as file:
+        for line in lines:
+            name, space, rest = line.partition(b" ")
+            text = b"".join(CYRILLIC.get(byte, bytes([byte])) for byte in rest)
+            file.write(name + space + text + b"\r\n")
 
 
 def measure(tools, area, rounds):
@@ -93,12 +113,15 @@ def main():
             if records == 0:
                 sys.exit(f"compare_modes: no room for {wanted} records")
             area, counts = make_area(tools, root, f"area-{records}", records, records)
-            for label in ("upper case", "as spelt", "as spelt, none missing"):
+            for label in ("upper case", "as spelt", "as spelt, none missing",
+                          "Cyrillic UTF-8 descriptions"):
                 if label == "as spelt":
                     lower_case_names(area)
                 if label == "as spelt, none missing":
                     drop_missing(area)
                     counts["missing"] = 0
+                if label == "Cyrillic UTF-8 descriptions":
+                    cyrillic_descriptions(area)
                 medians, ratio, peaks = measure(tools, area, arguments.rounds)
                 errors = count_lines(os.path.join(area, "FILESBBS.ERR"))
                 if errors != counts["missing"]:
