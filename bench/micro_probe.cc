@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "system/dos/directory_index.h"
+#include "system/dos/dos_file_view.h"
 #include "system/dos/dos_path.h"
 #include "system/failure.h"
 #include "system/posix/directory_index_read.h"
-#include "system/posix/real_file_system.h"
+#include "system/posix/file_host_posix.h"
 #include "system/real_interrupts.h"
 #include "testing/colliding_names_fixture.h"
 
@@ -93,7 +94,7 @@ std::vector<std::string> Names(std::size_t Count, char First) {
 void BenchProbeFound(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
   RealInterrupts Breaks;
-  RealFileSystem Files(AreaOf(Count).Path(), Breaks);
+  DosFileView Files(std::make_unique<PosixFileHost>(AreaOf(Count).Path()), Breaks);
   const std::vector<std::string> Wanted = Names(Count, 'F');
   Files.OpenForReading(Wanted[0])->Close();  // reads the listing
   std::size_t Next = 0;
@@ -109,7 +110,7 @@ BENCHMARK(BenchProbeFound)->Arg(1000)->Arg(100000);
 void BenchProbeMissing(benchmark::State& State) {
   const auto Count = static_cast<std::size_t>(State.range(0));
   RealInterrupts Breaks;
-  RealFileSystem Files(AreaOf(Count).Path(), Breaks);
+  DosFileView Files(std::make_unique<PosixFileHost>(AreaOf(Count).Path()), Breaks);
   const std::vector<std::string> Wanted = Names(Count, 'G');
   Files.OpenForReading(DosName(0))->Close();
   std::size_t Next = 0;

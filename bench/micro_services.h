@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/services.h"
+#include "console/console.h"
+#include "conversion/conversion_run.h"
 #include "system/display.h"
 #include "system/failure.h"
 
@@ -126,7 +127,7 @@ class NoLongNames : public LongNameLookup {
   }
 };
 
-// All of them together, ready to hand to a ConversionRun.
+// All of them together, and a run over them.
 struct MicroServices {
   StillClock Time;
   NoKeys Keys;
@@ -138,9 +139,7 @@ struct MicroServices {
   Console TextConsole{Screen};
   NoLongNames LongNames;
 
-  Services Get() {
-    return Services{Time, Keys, Sound, Files, Host, Breaks, TextConsole, LongNames};
-  }
+  ConversionRun Run{Time, Keys, Sound, Files, Host, Breaks, TextConsole, LongNames};
 };
 
 }  // namespace quarnel::bench

@@ -20,7 +20,7 @@
 #include "bench/micro_services.h"
 #include "console/console.h"
 #include "console/frame.h"
-#include "system/posix/terminal_display.h"
+#include "system/posix/display_posix.h"
 
 namespace quarnel::bench {
 namespace {

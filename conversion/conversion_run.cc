@@ -12,12 +12,20 @@
 
 namespace quarnel {
 
-ConversionRun::ConversionRun(const Services& With)
-    : With_(With),
-      Steps_(With.Breaks),
-      Clock_(With.Time),
-      Files_(With.Files),
-      Handler_(With_, Steps_, Files_) {}
+ConversionRun::ConversionRun(Clock& Time, Keyboard& Keys, Speaker& Sound, FileSystem& Files,
+                             Process& Host, Interrupts& Breaks, Console& Screen,
+                             LongNameLookup& LongNames)
+    : Time_(Time),
+      Keys_(Keys),
+      Area_(Files),
+      Host_(Host),
+      Breaks_(Breaks),
+      Screen_(Screen),
+      LongNameLookup_(LongNames),
+      Steps_(Breaks),
+      Clock_(Time),
+      Files_(Files),
+      Handler_(Screen, Keys, Sound, Files, Host, Steps_, Files_) {}
 
 template <typename StepsToRun>
 Continuation ConversionRun::NextAfter(StepsToRun&& Do) {
@@ -59,36 +67,36 @@ void ConversionRun::ConsoleSetUp() {
   Steps_.Enter(Location::TitleAndMonths);
   Banner_.FillMonthNames();
   Steps_.Enter(Location::Frame);
-  FrameSetUp(With_.Screen);
+  FrameSetUp(Screen_);
   Steps_.Enter(Location::WindowAndBanner);
-  PrintWindowSetUp(With_.Screen);
-  EchoMessage(Banner_.TodayMessage(With_.Time));
+  PrintWindowSetUp(Screen_);
+  EchoMessage(Banner_.TodayMessage(Time_));
   EchoMessage(Banner::ProgramLogMessage);
-  ShowComposedPage(With_.Screen);
+  ShowComposedPage(Screen_);
 }
 
 void ConversionRun::EchoMessage(std::string_view Message) {
   LocationScope Scope(Steps_.LocationNumber, Location::EchoMessage);
-  With_.Screen.PrintLine(Message);
+  Screen_.PrintLine(Message);
 }
 
 void ConversionRun::Conversion() {
   Steps_.Enter(Location::Conversion);
-  With_.Screen.PrintEmptyLine();
+  Screen_.PrintEmptyLine();
   FileName.clear();
   RecordsSkipped = 0;
-  With_.Screen.SetColour(4);
+  Screen_.SetColour(4);
   Steps_.CheckBreak();
-  LongNames_ = AsksForLongNames(With_.Host.CommandTail());
+  LongNames_ = AsksForLongNames(Host_.CommandTail());
   // Before the list is opened, whose opening reads the area's listing.
-  if (LongNames_) With_.LongNames.Prepare();
+  if (LongNames_) LongNameLookup_.Prepare();
   Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
   // shows every line printed before it, and a stop ends the wait.
   Files_.DescriptIon().BeforeEachRead([this] {
     Steps_.CheckBreak();
-    With_.Screen.Refresh();
+    Screen_.Refresh();
   });
   Steps_.CheckBreak();
   Files_.OpenFilesBbs();
@@ -123,8 +131,8 @@ Continuation ConversionRun::RecordLoopPass() {
   // the cost of throwing it for every such line.
   if (!ProbeOpen()) return NextAfterFailure(Failure(FailureCode::FileNotFound));
   Steps_.CheckBreak();
-  With_.Screen.PrintText(FileName);
-  With_.Screen.PrintLine(" Validated.");
+  Screen_.PrintText(FileName);
+  Screen_.PrintLine(" Validated.");
   if (Record.Described(InputLine))
     Listing_->WriteListingEntry(InputLine);
   else
@@ -160,13 +168,13 @@ Continuation ConversionRun::LongNamePass() {
   // A missing file is reported by the failure route of one, under the name
   // as the list wrote it.
   FileName.assign(LongNameRecord_.Name());
-  if (!With_.LongNames.FindFile(NameParts_, Spelling_))
+  if (!LongNameLookup_.FindFile(NameParts_, Spelling_))
     return NextAfterFailure(Failure(FailureCode::FileNotFound));
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, FileName);
-  With_.Screen.PrintText(FileName);
-  With_.Screen.PrintLine(" Validated.");
+  Screen_.PrintText(FileName);
+  Screen_.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());
   FileName.clear();
   return Continuation::RecordLoopHead;
@@ -174,7 +182,7 @@ Continuation ConversionRun::LongNamePass() {
 
 bool ConversionRun::ProbeOpen() {
   Steps_.LocationNumber.Set(Location::ProbeOpening);
-  if (!With_.Files.ProbeIfPresent(FileName)) return false;
+  if (!Area_.ProbeIfPresent(FileName)) return false;
   Steps_.LocationNumber.Set(Location::Listing);  // past the probe, whose closing cannot fail
   return true;
 }
@@ -188,13 +196,12 @@ int ConversionRun::WindUp() {
   Steps_.LocationNumber.Set(Location::WindUp);
   try {
     Steps_.CheckBreak();
-    ShowSummary(With_.Screen, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
+    ShowSummary(Screen_, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
     Steps_.CheckBreak();
     // The run's outputs are on the disk, under their names, before the
     // minute's wait: whatever ends the run from here on, they stay.
     Files_.CompleteOutputs();
-    ClosingCountdown(With_.Screen, With_.Keys, With_.Breaks, Clock_,
-                     CommandTailAsRead(With_.Host.CommandTail()));
+    ClosingCountdown(Screen_, Keys_, Breaks_, Clock_, CommandTailAsRead(Host_.CommandTail()));
     Steps_.CheckBreak();
   } catch (const Failure& Raised) {
     Handler_.PlainFailureReport(Raised.Code(), Steps_.LocationNumber.Current());
@@ -210,12 +217,12 @@ int ConversionRun::WindUp() {
 int ConversionRun::Break() {
   // Cut short while the frame was being composed: the break is shown on the
   // page the user sees, as the failure screen would be.
-  if (With_.Screen.WrittenPage() != With_.Screen.ShownPage()) With_.Screen.SelectPages(0, 0);
-  With_.Screen.PrintText("*Break*");
+  if (Screen_.WrittenPage() != Screen_.ShownPage()) Screen_.SelectPages(0, 0);
+  Screen_.PrintText("*Break*");
   if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
-  if (!With_.Keys.Redirected() && !With_.Screen.Redirected()) {
-    With_.Screen.PrintEmptyLine();
-    With_.Screen.PrintText("Hit any key to return to system");
+  if (!Keys_.Redirected() && !Screen_.Redirected()) {
+    Screen_.PrintEmptyLine();
+    Screen_.PrintText("Hit any key to return to system");
     try {
       Handler_.AwaitAnyKey();
     } catch (const BreakRequested& Again) {  // a second Ctrl-Break counts as the key
@@ -243,7 +250,7 @@ int ConversionRun::Stop(int Signal) {
 }
 
 int ConversionRun::EndProgram(int Code) {
-  With_.Screen.Finish();
+  Screen_.Finish();
   return Code;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/banner.h"
+#include "console/console.h"
 #include "console/run_clock.h"
 #include "conversion/error_list.h"
 #include "conversion/exit_code.h"
@@ -19,14 +20,23 @@
 #include "conversion/long_name_line.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
-#include "conversion/services.h"
 #include "conversion/steps.h"
+#include "system/clock.h"
+#include "system/file_system.h"
+#include "system/interrupts.h"
+#include "system/keyboard.h"
+#include "system/long_name_lookup.h"
+#include "system/process.h"
+#include "system/speaker.h"
 
 namespace quarnel {
 
 class ConversionRun {
  public:
-  explicit ConversionRun(const Services& With);
+  // The platform services of the run; the entry point hands in the real
+  // ones, tests fakes. Sound is the failure handler's only.
+  ConversionRun(Clock& Time, Keyboard& Keys, Speaker& Sound, FileSystem& Files, Process& Host,
+                Interrupts& Breaks, Console& Screen, LongNameLookup& LongNames);
 
   // The whole run; gives the exit code.
   int Run();
@@ -61,7 +71,13 @@ class ConversionRun {
   int Stop(int Signal);
   int EndProgram(int Code);
 
-  Services With_;
+  Clock& Time_;
+  Keyboard& Keys_;
+  FileSystem& Area_;
+  Process& Host_;
+  Interrupts& Breaks_;
+  Console& Screen_;
+  LongNameLookup& LongNameLookup_;
   Steps Steps_;
   RunClock Clock_;
   Banner Banner_;

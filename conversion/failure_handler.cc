@@ -43,25 +43,24 @@ Continuation FailureHandler::Handle(const Failure& Raised,
 }
 
 void FailureHandler::FailureScreen(FailureCode Code, int LocationNumber) {
-  const DeviceDetails Device = With_.Files.LastDeviceError();
-  Console& Screen = With_.Screen;
+  const DeviceDetails Device = Area_.LastDeviceError();
   FailureScreenShown_ = true;
-  Screen.SelectPages(0, 0);
-  Screen.PrintEmptyLine();
-  Screen.Refresh();
-  With_.Sound.Tone(800, 4);
-  With_.Sound.Tone(400, 2);
-  With_.Sound.Tone(800, 8);
-  Screen.SetColour(14);
-  Screen.PrintText(" \xEC Internal Error");
-  Screen.PrintText(NumericPrintForm(static_cast<float>(Code)));
-  Screen.PrintText("  Line");
-  Screen.PrintText(NumericPrintForm(static_cast<float>(LocationNumber)));
-  Screen.PrintText("  Dev");
-  Screen.PrintText(NumericPrintForm(static_cast<float>(Device.Code)));
-  Screen.PrintText(" ");
-  Screen.PrintText(Device.Name);
-  Screen.PrintText(" <Return>");
+  Screen_.SelectPages(0, 0);
+  Screen_.PrintEmptyLine();
+  Screen_.Refresh();
+  Sound_.Tone(800, 4);
+  Sound_.Tone(400, 2);
+  Sound_.Tone(800, 8);
+  Screen_.SetColour(14);
+  Screen_.PrintText(" \xEC Internal Error");
+  Screen_.PrintText(NumericPrintForm(static_cast<float>(Code)));
+  Screen_.PrintText("  Line");
+  Screen_.PrintText(NumericPrintForm(static_cast<float>(LocationNumber)));
+  Screen_.PrintText("  Dev");
+  Screen_.PrintText(NumericPrintForm(static_cast<float>(Device.Code)));
+  Screen_.PrintText(" ");
+  Screen_.PrintText(Device.Name);
+  Screen_.PrintText(" <Return>");
   AwaitAnyKey();
 }
 
@@ -70,9 +69,9 @@ void FailureHandler::FailureScreen(FailureCode Code, int LocationNumber) {
 void FailureHandler::AwaitAnyKey() {
   for (;;) {
     Steps_.CheckBreak();
-    if (!With_.Keys.PollKey().empty() || With_.Keys.Exhausted()) return;
-    With_.Screen.Refresh();
-    With_.Keys.AwaitKey(PollInterval);
+    if (!Keys_.PollKey().empty() || Keys_.Exhausted()) return;
+    Screen_.Refresh();
+    Keys_.AwaitKey(PollInterval);
   }
 }
 
@@ -87,7 +86,7 @@ bool FailureHandler::CloseAllFilesOrReport() {
 }
 
 void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
-  With_.Screen.Finish();
+  Screen_.Finish();
   WritePlainFailureReport(Code, LocationNumber);
   try {
     Files_.CloseAllFiles();
@@ -99,7 +98,7 @@ void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
 // The address names the failing step by its location number and code. No
 // memory is asked for: the report must come out when memory has run out.
 void FailureHandler::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
-  With_.Host.WriteStandardOutput(PlainFailureReportLine(Code, LocationNumber).View());
+  Host_.WriteStandardOutput(PlainFailureReportLine(Code, LocationNumber).View());
 }
 
 }  // namespace quarnel

@@ -7,10 +7,14 @@
 
 #include <functional>
 
+#include "console/console.h"
 #include "conversion/run_files.h"
-#include "conversion/services.h"
 #include "conversion/steps.h"
 #include "system/failure.h"
+#include "system/file_system.h"
+#include "system/keyboard.h"
+#include "system/process.h"
+#include "system/speaker.h"
 
 namespace quarnel {
 
@@ -23,8 +27,17 @@ enum class Continuation {
 
 class FailureHandler {
  public:
-  FailureHandler(const Services& With, Steps& Run, RunFiles& Files)
-      : With_(With), Steps_(Run), Files_(Files) {}
+  // Area: the file system of the run's files, asked for the device of a
+  // failure; Host: where the plain report goes.
+  FailureHandler(Console& Screen, Keyboard& Keys, Speaker& Sound, const FileSystem& Area,
+                 Process& Host, Steps& Run, RunFiles& Files)
+      : Screen_(Screen),
+        Keys_(Keys),
+        Sound_(Sound),
+        Area_(Area),
+        Host_(Host),
+        Steps_(Run),
+        Files_(Files) {}
 
   // A missing file's failure has ReportNotFound write its entry and goes on
   // with the next line; any other shows the failure screen and goes on with
@@ -45,7 +58,11 @@ class FailureHandler {
   void FailureScreen(FailureCode Code, int LocationNumber);
   void WritePlainFailureReport(FailureCode Code, int LocationNumber);
 
-  Services With_;
+  Console& Screen_;
+  Keyboard& Keys_;
+  Speaker& Sound_;
+  const FileSystem& Area_;
+  Process& Host_;
   Steps& Steps_;
   RunFiles& Files_;
   bool FailureScreenShown_ = false;

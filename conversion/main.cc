@@ -1,7 +1,6 @@
 // The program's entry: answers a question for help or the version, or wires
 // the real platform services to one run.
 
-#include <memory>
 #include <string_view>
 
 #include "console/console.h"
@@ -19,10 +18,10 @@ namespace {
 using namespace quarnel;
 
 int RunInThisDirectory(int ArgumentCount, char** Arguments) {
-  const std::unique_ptr<RealServices> Real = OpenRealServices(ArgumentCount, Arguments);
-  Console TextConsole(Real->Screen());
-  ConversionRun Run(Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(),
-                             Real->Breaks(), TextConsole, Real->LongNames()});
+  RealServices Real(ArgumentCount, Arguments);
+  Console TextConsole(Real.Screen());
+  ConversionRun Run(Real.Time(), Real.Keys(), Real.Sound(), Real.Files(), Real.Host(),
+                    Real.Breaks(), TextConsole, Real.LongNames());
   return Run.Run();
 }
 

@@ -20,24 +20,31 @@ namespace quarnel {
 // platform the program was built for gives them: a screen, or the transcript
 // when standard output is redirected; the keyboard, or standard input's
 // bytes when it is redirected; the speaker, the clock, the files, the
-// long-name lookup and the process. Destroying them gives the screen and keyboard back as they
-// were.
+// long-name lookup and the process. Destroying them gives the screen and
+// keyboard back as they were. Each platform defines them in its own
+// real_services_posix.cc or real_services_windows.cc.
 class RealServices {
  public:
-  virtual ~RealServices() = default;
+  // The arguments are main's.
+  RealServices(int ArgumentCount, char** Arguments);
+  ~RealServices();
+  RealServices(const RealServices&) = delete;
+  RealServices& operator=(const RealServices&) = delete;
 
-  virtual Display& Screen() = 0;
-  virtual Keyboard& Keys() = 0;
-  virtual Speaker& Sound() = 0;
-  virtual Clock& Time() = 0;
-  virtual FileSystem& Files() = 0;
-  virtual Process& Host() = 0;
-  virtual Interrupts& Breaks() = 0;
-  virtual LongNameLookup& LongNames() = 0;
+  Display& Screen();
+  Keyboard& Keys();
+  Speaker& Sound();
+  Clock& Time();
+  FileSystem& Files();
+  Process& Host();
+  Interrupts& Breaks();
+  LongNameLookup& LongNames();
+
+ private:
+  // The platform's own services, of its own kinds.
+  struct Platform;
+  const std::unique_ptr<Platform> Platform_;
 };
-
-// Opens the services; the arguments are main's.
-std::unique_ptr<RealServices> OpenRealServices(int ArgumentCount, char** Arguments);
 
 }  // namespace quarnel
 

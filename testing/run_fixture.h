@@ -45,7 +45,7 @@ struct RunFixture {
   FakeDisplay Display;
   Console Screen{Display};
   FakeLongNameLookup LongNames;
-  ConversionRun Run{Services{Time, Keys, Sound, Files, Host, Breaks, Screen, LongNames}};
+  ConversionRun Run{Time, Keys, Sound, Files, Host, Breaks, Screen, LongNames};
 };
 
 // Lines of a text file, each followed by CR LF.

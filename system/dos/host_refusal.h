@@ -32,8 +32,8 @@ struct HostRefusal {
 
 // A host error number: errno on POSIX, GetLastError on Windows.
 using HostError = unsigned long;
-// A platform's table of refusals (system/posix/posix_refusals.h,
-// system/windows/windows_refusals.h).
+// A platform's table of refusals (system/posix/refusals_posix.h,
+// system/windows/refusals_windows.h).
 using RefusalTable = HostRefusal (*)(HostError Error, HostStep Step);
 
 }  // namespace quarnel

@@ -3,14 +3,15 @@
 
 #include <unistd.h>
 
+#include "system/dos/dos_file_view.h"
+#include "system/posix/display_posix.h"
+#include "system/posix/file_host_posix.h"
+#include "system/posix/keyboard_posix.h"
+#include "system/posix/long_name_lookup_posix.h"
 #include "system/posix/null_device.h"
-#include "system/posix/real_file_system.h"
-#include "system/posix/real_long_name_lookup.h"
-#include "system/posix/terminal_display.h"
-#include "system/posix/terminal_keyboard.h"
 #include "system/posix/terminal_session.h"
-#include "system/posix/terminal_tone.h"
 #include "system/posix/terminfo_keys.h"
+#include "system/posix/tone_posix.h"
 #include "system/real_clock.h"
 #include "system/real_interrupts.h"
 #include "system/real_process.h"
@@ -38,52 +39,56 @@ TimedSpeaker::Sounder SounderFor(bool OnTerminal, bool LinuxConsole) {
   };
 }
 
-class PosixServices : public RealServices {
- public:
-  PosixServices(int ArgumentCount, char** Arguments)
-      : StandardOutput_(STDOUT_FILENO),
-        Terminal_(TerminalDisplay::Open(STDOUT_FILENO)),
-        Transcript_(StandardOutput_, !Terminal_ && IsNullDevice(STDOUT_FILENO)),
-        Session_(STDIN_FILENO, Terminal_ ? STDOUT_FILENO : -1),
-        Keys_(OpenKeyboard()),
-        LinuxConsole_(Terminal_ && TerminalIsLinuxConsole()),
-        Sound_(SounderFor(Terminal_ != nullptr, LinuxConsole_)),
-        Files_(".", Breaks_),
-        Host_(ArgumentCount, Arguments, StandardOutput_) {
-    Files_.ShareRootListing(LongNames_);
-  }
-  ~PosixServices() override {
-    if (Terminal_) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole_);
-  }
-
-  Display& Screen() override { return Terminal_ ? static_cast<Display&>(*Terminal_) : Transcript_; }
-  Keyboard& Keys() override { return *Keys_; }
-  Speaker& Sound() override { return Sound_; }
-  Clock& Time() override { return Time_; }
-  FileSystem& Files() override { return Files_; }
-  Process& Host() override { return Host_; }
-  Interrupts& Breaks() override { return Breaks_; }
-  LongNameLookup& LongNames() override { return LongNames_; }
-
- private:
-  OutputBuffer StandardOutput_;
-  const std::unique_ptr<TerminalDisplay> Terminal_;
-  TranscriptDisplay Transcript_;
-  const TerminalSession Session_;
-  RealInterrupts Breaks_;
-  const std::unique_ptr<Keyboard> Keys_;
-  const bool LinuxConsole_;
-  TimedSpeaker Sound_;
-  RealClock Time_;
-  RealFileSystem Files_;
-  RealLongNameLookup LongNames_{"."};
-  RealProcess Host_;
-};
-
 }  // namespace
 
-std::unique_ptr<RealServices> OpenRealServices(int ArgumentCount, char** Arguments) {
-  return std::make_unique<PosixServices>(ArgumentCount, Arguments);
+struct RealServices::Platform {
+  Platform(int ArgumentCount, char** Arguments)
+      : StandardOutput(STDOUT_FILENO),
+        Terminal(TerminalDisplay::Open(STDOUT_FILENO)),
+        Transcript(StandardOutput, !Terminal && IsNullDevice(STDOUT_FILENO)),
+        Session(STDIN_FILENO, Terminal ? STDOUT_FILENO : -1),
+        Keys(OpenKeyboard()),
+        LinuxConsole(Terminal && TerminalIsLinuxConsole()),
+        Sound(SounderFor(Terminal != nullptr, LinuxConsole)),
+        Files(std::make_unique<PosixFileHost>(".", BeneathOpener::Method::Kernel, &LongNames),
+              Breaks),
+        Host(ArgumentCount, Arguments, StandardOutput) {}
+  ~Platform() {
+    if (Terminal) RestoreDefaultBell(STDOUT_FILENO, LinuxConsole);
+  }
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  OutputBuffer StandardOutput;
+  const std::unique_ptr<TerminalDisplay> Terminal;
+  TranscriptDisplay Transcript;
+  const TerminalSession Session;
+  RealInterrupts Breaks;
+  const std::unique_ptr<Keyboard> Keys;
+  const bool LinuxConsole;
+  TimedSpeaker Sound;
+  RealClock Time;
+  // The files open the area before the lookup does, so that a run short of
+  // handles fails on its files. The host keeps the lookup's address, to
+  // hand it the area's listing once the run opens its list.
+  DosFileView Files;
+  RealLongNameLookup LongNames{"."};
+  RealProcess Host;
+};
+
+RealServices::RealServices(int ArgumentCount, char** Arguments)
+    : Platform_(std::make_unique<Platform>(ArgumentCount, Arguments)) {}
+RealServices::~RealServices() = default;
+
+Display& RealServices::Screen() {
+  return Platform_->Terminal ? static_cast<Display&>(*Platform_->Terminal) : Platform_->Transcript;
 }
+Keyboard& RealServices::Keys() { return *Platform_->Keys; }
+Speaker& RealServices::Sound() { return Platform_->Sound; }
+Clock& RealServices::Time() { return Platform_->Time; }
+FileSystem& RealServices::Files() { return Platform_->Files; }
+Process& RealServices::Host() { return Platform_->Host; }
+Interrupts& RealServices::Breaks() { return Platform_->Breaks; }
+LongNameLookup& RealServices::LongNames() { return Platform_->LongNames; }
 
 }  // namespace quarnel

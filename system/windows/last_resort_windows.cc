@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "system/windows/console_display.h"
+#include "system/windows/display_windows.h"
 
 namespace quarnel {
 

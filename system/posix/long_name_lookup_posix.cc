@@ -1,0 +1,207 @@
+#include "system/posix/long_name_lookup_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "system/dos/ascii_case_words.h"
+#include "system/failure.h"
+
+namespace quarnel {
+namespace {
+
+// The failures that are the system's own trouble, not the name's.
+void RaiseSystemTrouble(int Error) {
+  if (Error == EMFILE || Error == ENFILE) Raise(FailureCode::TooManyFiles);
+  if (Error == EIO) Raise(FailureCode::DeviceIoError);
+}
+
+void ToLowerCase(std::string& Name) {
+  std::transform(Name.begin(), Name.end(), Name.begin(), AsciiLowerCase);
+}
+
+}  // namespace
+
+bool RealLongNameLookup::Listing::Read(int Fd) {
+  DIR* Directory = fdopendir(Fd);
+  if (Directory == nullptr) {
+    const int Error = errno;
+    close(Fd);
+    RaiseSystemTrouble(Error);
+    return false;
+  }
+  while (true) {
+    errno = 0;
+    const dirent* Next = readdir(Directory);
+    if (Next == nullptr) break;
+    Add(Next->d_name, Next->d_type);
+  }
+  const int Error = errno;
+  closedir(Directory);
+  if (Error == 0) {
+    Complete();
+    return true;
+  }
+  Index.reset();
+  NotRegular.clear();
+  RaiseSystemTrouble(Error);
+  return false;
+}
+
+void RealLongNameLookup::Listing::Add(std::string_view Name, unsigned char Type) {
+  if (!Index) Index.emplace();
+  // The names without a capital need no entry (see FindByIndex).
+  if (HasUpperCase(Name)) Index->Add(Name);
+  if (Type != DT_REG) NotRegular.emplace_back(Name);
+}
+
+void RealLongNameLookup::Listing::Complete() {
+  if (!Index) Index.emplace();
+  Index->Sort();
+  std::sort(NotRegular.begin(), NotRegular.end());
+}
+
+bool RealLongNameLookup::WantsListing() const { return Prepared_ && Area_ == nullptr; }
+
+void RealLongNameLookup::Listed(std::string_view Name, unsigned char Type) {
+  Shared_.Add(Name, Type);
+}
+
+void RealLongNameLookup::ListingComplete() {
+  Shared_.Complete();
+  Area_ = &Indexes_.emplace("", std::move(Shared_)).first->second;
+  Shared_ = {};
+}
+
+RealLongNameLookup::RealLongNameLookup(const std::string& HostRoot,
+                                       BeneathOpener::Method Resolution, Probe Probing)
+    : RootFd_(open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      Opener_(RootFd_, Resolution),
+      Probing_(Probing) {}
+
+RealLongNameLookup::~RealLongNameLookup() {
+  if (RootFd_ >= 0) close(RootFd_);
+}
+
+RealLongNameLookup::Opened RealLongNameLookup::OpenFile(const std::string& HostPath) {
+  const int Fd = Opener_.Open(HostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (Fd < 0) {
+    const int Error = errno;
+    RaiseSystemTrouble(Error);
+    return Error == ENOENT ? Opened::NoSuchName : Opened::Refused;
+  }
+  struct stat Status;
+  const bool Regular = fstat(Fd, &Status) == 0 && S_ISREG(Status.st_mode);
+  close(Fd);
+  return Regular ? Opened::RegularFile : Opened::Refused;
+}
+
+RealLongNameLookup::Opened RealLongNameLookup::ProbeByListing(const std::string& HostPrefix,
+                                                              std::string_view Name) {
+  std::string& HostPath = ProbePath_;
+  HostPath.assign(HostPrefix) += Name;
+  const Listing* Known = ListingAt(HostPrefix);
+  if (Probing_ == Probe::ByOpening || Known == nullptr || !Known->Index ||
+      std::binary_search(Known->NotRegular.begin(), Known->NotRegular.end(), Name))
+    return OpenFile(HostPath);
+  const int Fd =
+      Opener_.Open(HostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (Fd >= 0) {
+    close(Fd);
+    return Opened::RegularFile;
+  }
+  const int Error = errno;
+  RaiseSystemTrouble(Error);
+  // A link made since the listing is followed as any link is.
+  if (Error == ELOOP) return OpenFile(HostPath);
+  return Error == ENOENT ? Opened::NoSuchName : Opened::Refused;
+}
+
+bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
+                                  std::vector<std::string>& Spelling) {
+  Spelling.clear();
+  if (RootFd_ < 0 || Parts.empty()) return false;
+  if (SpellingDiffers_) return FindByIndex(Parts, Spelling, false);
+  HostPath_.clear();
+  for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';
+  switch (ProbeByListing(HostPath_, Parts.back())) {
+    case Opened::RegularFile: Spelling.assign(Parts.begin(), Parts.end()); return true;
+    case Opened::Refused: return false;
+    case Opened::NoSuchName: break;
+  }
+  return FindByIndex(Parts, Spelling, true);
+}
+
+// Among the names that equal a part without regard to ASCII letter case,
+// the one without a capital is the last in byte order: it is the match only
+// when it is the part's exact spelling or the only such name. So the index
+// keeps only the names with a capital, and the spelling without one is
+// tried on the host: first when it is the part's own, last otherwise.
+bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
+                                     std::vector<std::string>& Spelling, bool ExactNameMissing) {
+  std::string Prefix;
+  for (std::size_t At = 0; At < Parts.size(); ++At) {
+    const std::string_view Part = Parts[At];
+    const bool Last = At + 1 == Parts.size();
+    const LongNameIndex<char>* Index = IndexOf(Prefix);
+    if (Index == nullptr) return false;
+    const bool Capital = HasUpperCase(Part);
+    Opened Own = Opened::NoSuchName;
+    if (!Capital) {
+      const bool TriedAlready =
+          Last && ExactNameMissing && std::equal(Spelling.begin(), Spelling.end(), Parts.begin());
+      Own = TriedAlready ? Opened::NoSuchName
+            : Last       ? ProbeByListing(Prefix, Part)
+                         : DirectoryState(Prefix + std::string(Part) + '/');
+      if (Own == Opened::Refused) return false;
+    }
+    if (Own == Opened::RegularFile) {
+      Spelling.emplace_back(Part);
+    } else {
+      const std::string_view Listed = Index->Match(Part);
+      if (Listed.empty() && !Capital) return false;
+      Spelling.emplace_back(Listed.empty() ? Part : Listed);
+      if (Listed.empty()) ToLowerCase(Spelling.back());
+      if (Last && ProbeByListing(Prefix, Spelling.back()) != Opened::RegularFile) return false;
+    }
+    if (!Last) (Prefix += Spelling.back()) += '/';
+  }
+  if (!SpellingDiffers_ &&
+      !std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
+    SpellingDiffers_ = true;
+  return true;
+}
+
+const RealLongNameLookup::Listing* RealLongNameLookup::ListingAt(
+    const std::string& HostPrefix) const {
+  if (HostPrefix.empty()) return Area_;
+  const auto Known = Indexes_.find(HostPrefix);
+  return Known == Indexes_.end() ? nullptr : &Known->second;
+}
+
+RealLongNameLookup::Opened RealLongNameLookup::DirectoryState(const std::string& HostPrefix) {
+  if (IndexOf(HostPrefix) != nullptr) return Opened::RegularFile;  // a directory, as wanted
+  return Indexes_.find(HostPrefix)->second.Missing ? Opened::NoSuchName : Opened::Refused;
+}
+
+const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPrefix) {
+  if (const Listing* Known = ListingAt(HostPrefix)) return Known->Index ? &*Known->Index : nullptr;
+  const int Fd = HostPrefix.empty()
+                     ? openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                     : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int Error = Fd < 0 ? errno : 0;
+  if (Fd < 0) RaiseSystemTrouble(Error);
+  Listing& Slot = Indexes_[HostPrefix];
+  if (HostPrefix.empty()) Area_ = &Slot;
+  Slot.Missing = Error == ENOENT;
+  if (Fd >= 0 && Slot.Read(Fd)) ++DirectoryReads_;
+  return Slot.Index ? &*Slot.Index : nullptr;
+}
+
+}  // namespace quarnel
