@@ -54,7 +54,7 @@ def drop_missing(area):
 
 # ASCII letters to Cyrillic ones, so that a description keeps its letters
 # and spaces and so its wrapping in columns.
-CYRILLIC = {ord(latin): chr(0x0430 + index % 32).encode() for index, latin in
+CYRILLIC = {latin: chr(0x0430 + index % 32).encode() for index, latin in
             enumerate(b"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")}
 
 

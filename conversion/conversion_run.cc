@@ -6,6 +6,7 @@
 #include "console/command_tail_as_read.h"
 #include "console/countdown.h"
 #include "console/frame.h"
+#include "conversion/high_byte.h"
 #include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
 #include "conversion/record_decision.h"
@@ -92,6 +93,7 @@ void ConversionRun::Conversion() {
   // Before the list is opened, whose opening reads the area's listing.
   if (LongNames_) LongNameLookup_.Prepare();
   if (LongNames_) CodePageAsked_ = AskedCodePage(Host_.CommandTail()).CodePage;
+  if (LongNames_) KeepSeparators_ = LongNameLookup_.KeepsListSeparators();
   Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
@@ -151,15 +153,13 @@ Continuation ConversionRun::ReportInvalidLine() {
 // An ASCII line reads the same whatever the list's coding, so a list of
 // them is never read a second time.
 void ConversionRun::SettleListCoding() {
-  if (CodingSettled_ || std::all_of(InputLine.begin(), InputLine.end(), [](char Byte) {
-        return static_cast<unsigned char>(Byte) < 0x80;
-      }))
-    return;
+  if (CodingSettled_ || !HasHighByte(InputLine)) return;
   CodingSettled_ = true;
-  if (Files_.DescriptIonReadsAsUtf8())
-    Listing_->MeasureIn(ListingMeasure::Columns);
-  else
+  NamesDecoded_ = !Files_.DescriptIonReadsAsUtf8();
+  if (NamesDecoded_)
     LongNameLookup_.DecodeNamesIn(CodePageAsked_);
+  else
+    Listing_->MeasureIn(ListingMeasure::Columns);
 }
 
 Continuation ConversionRun::ContinueDescription() {
@@ -176,7 +176,7 @@ Continuation ConversionRun::ContinueDescription() {
 }
 
 void ConversionRun::ShowGuessedCodePage() {
-  if (CodePageShown_) return;
+  if (!NamesDecoded_ || CodePageShown_) return;
   const unsigned Guessed = LongNameLookup_.GuessedCodePage();
   if (Guessed == 0) return;
   CodePageShown_ = true;
@@ -215,8 +215,7 @@ Continuation ConversionRun::LongNamePass() {
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   ShowGuessedCodePage();
-  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_,
-                LongNameLookup_.KeepsListSeparators(), FileName);
+  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, KeepSeparators_, FileName);
   Screen_.PrintText(FileName);
   Screen_.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());

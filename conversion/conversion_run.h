@@ -102,6 +102,8 @@ class ConversionRun {
   bool CodingSettled_ = false;
   unsigned CodePageAsked_ = 0;  // 0: none, the lookup guesses
   bool CodePageShown_ = false;
+  bool NamesDecoded_ = false;  // the list is in a code page
+  bool KeepSeparators_ = false;
   // The last line was listed with a description, or continued one.
   bool EntryContinues_ = false;
   std::vector<std::string_view> NameParts_;

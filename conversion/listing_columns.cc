@@ -5,6 +5,8 @@
 namespace quarnel {
 
 std::size_t NextBodyLengthInColumns(std::string_view Tail, std::size_t Limit) {
+  // No character takes more columns than bytes.
+  if (Tail.size() <= Limit) return Tail.size();
   std::size_t Columns = 0;
   std::size_t AfterLastSpace = 0;  // 0: no space within the limit yet
   std::size_t Fitting = 0;         // bytes of the characters within the limit

@@ -77,8 +77,10 @@ void ListingWriter::WriteLongNameEntry(std::string_view Name, std::string_view D
   EntryText_.assign(Name);
   (EntryText_ += ' ') += Description.substr(0, FirstBreak);
   ContinuationIndent = {};
+  // A name has no more columns than bytes: a short one leaves the limit at 45.
+  const bool Short = Name.size() + DescriptionBesideLongName <= ListingLineLimit;
   const std::size_t NameLength =
-      Measure_ == ListingMeasure::Columns ? ColumnsOf(Name) : Name.size();
+      Measure_ == ListingMeasure::Columns && !Short ? ColumnsOf(Name) : Name.size();
   WriteWrapped(EntryText_, std::max(ListingLineLimit, NameLength + DescriptionBesideLongName));
   Description.remove_prefix(FirstBreak);
   while (!Description.empty()) {

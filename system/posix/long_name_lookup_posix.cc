@@ -129,14 +129,16 @@ void RealLongNameLookup::DecodeNamesIn(unsigned CodePage) {
 
 bool RealLongNameLookup::FindFile(std::span<const std::string_view> Parts,
                                   std::vector<std::string>& Spelling) {
-  Spelling.clear();
-  if (RootFd_ < 0 || Parts.empty()) return false;
-  if (FindAsSpelt(Parts, Spelling)) return true;
+  return FindAsSpelt(Parts, Spelling) || (Decoding_ && FindInCodePage(Parts, Spelling));
+}
+
+bool RealLongNameLookup::FindInCodePage(std::span<const std::string_view> Parts,
+                                        std::vector<std::string>& Spelling) {
   const bool Eight = std::any_of(Parts.begin(), Parts.end(), [](std::string_view Part) {
     return std::any_of(Part.begin(), Part.end(),
                        [](char Byte) { return static_cast<unsigned char>(Byte) >= 0x80; });
   });
-  if (!Decoding_ || !Eight) return false;
+  if (RootFd_ < 0 || !Eight) return false;
   if (Taken_ != 0) return FindDecoded(Taken_, Parts, Spelling);
   for (const unsigned CodePage : {866u, 1251u, 437u, 850u, 1252u, 1250u}) {
     if (FindDecoded(CodePage, Parts, Spelling)) {
@@ -165,6 +167,7 @@ bool RealLongNameLookup::FindDecoded(unsigned CodePage, std::span<const std::str
 bool RealLongNameLookup::FindAsSpelt(std::span<const std::string_view> Parts,
                                      std::vector<std::string>& Spelling) {
   Spelling.clear();
+  if (RootFd_ < 0 || Parts.empty()) return false;
   if (SpellingDiffers_) return FindByIndex(Parts, Spelling, false);
   HostPath_.clear();
   for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';

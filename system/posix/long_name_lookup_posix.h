@@ -80,6 +80,9 @@ class RealLongNameLookup : public LongNameLookup {
   enum class Opened { RegularFile, Refused, NoSuchName };
   // The name found as its parts spell it, by the host's own bytes.
   bool FindAsSpelt(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling);
+  // The name found decoded from the list's code page, or the first that
+  // finds it (which is then taken), when it has a byte of 128 or more.
+  bool FindInCodePage(std::span<const std::string_view> Parts, std::vector<std::string>& Spelling);
   // The name found decoded from CodePage, its spelling encoded back.
   bool FindDecoded(unsigned CodePage, std::span<const std::string_view> Parts,
                    std::vector<std::string>& Spelling);

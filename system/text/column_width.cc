@@ -19,7 +19,7 @@ constexpr Utf8Character Broken{0xFFFD, 1};
 int ColumnsOf(char32_t CodePoint) {
   if (CodePoint < 0x300) return CodePoint == 0xAD ? 0 : 1;  // Latin: only the soft hyphen is Cf
   if (IsIn(ZeroWidthRanges, CodePoint)) return 0;
-  return IsIn(WideRanges, CodePoint) ? 2 : 1;
+  return CodePoint >= WideRanges.front().First && IsIn(WideRanges, CodePoint) ? 2 : 1;
 }
 
 // The same ranges as the check of a list's coding: no overlong form, no
