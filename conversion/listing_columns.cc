@@ -12,7 +12,7 @@ std::size_t NextBodyLengthInColumns(std::string_view Tail, std::size_t Limit) {
   std::size_t Fitting = 0;         // bytes of the characters within the limit
   std::size_t At = 0;
   while (At < Tail.size()) {
-    const Utf8Character Front = FrontCharacter(Tail.substr(At));
+    const Utf8Character Front = FrontCharacter({Tail.data() + At, Tail.size() - At});
     const int Width = ColumnsOf(Front.CodePoint);
     Columns += static_cast<std::size_t>(Width);
     // A mark (no column) goes where the character before it went; the first

@@ -1,6 +1,8 @@
 #include "system/text/column_width.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace quarnel {
 namespace {
@@ -14,12 +16,37 @@ bool IsIn(std::span<const CodePointRange> Ranges, char32_t CodePoint) {
 
 constexpr Utf8Character Broken{0xFFFD, 1};
 
+// The widths of the Basic Multilingual Plane, where nearly every character
+// of a list lies, looked up at once instead of searched for.
+constexpr char32_t PlaneSize = 0x10000;
+const std::array<std::uint8_t, PlaneSize>& WidthsOfThePlane() {
+  static const std::array<std::uint8_t, PlaneSize> Widths = [] {
+    std::array<std::uint8_t, PlaneSize> Table;
+    Table.fill(1);
+    // The zero widths last: they are what ColumnsOfPlainly asks first.
+    const auto Fill = [&Table](std::span<const CodePointRange> Ranges, std::uint8_t Width) {
+      for (const CodePointRange& Range : Ranges)
+        for (char32_t Point = Range.First; Point <= Range.Last && Point < PlaneSize; ++Point)
+          Table[Point] = Width;
+    };
+    Fill(WideRanges, 2);
+    Fill(ZeroWidthRanges, 0);
+    return Table;
+  }();
+  return Widths;
+}
+
 }  // namespace
+
+int ColumnsOfPlainly(char32_t CodePoint) {
+  if (IsIn(ZeroWidthRanges, CodePoint)) return 0;
+  return IsIn(WideRanges, CodePoint) ? 2 : 1;
+}
 
 int ColumnsOf(char32_t CodePoint) {
   if (CodePoint < 0x300) return CodePoint == 0xAD ? 0 : 1;  // Latin: only the soft hyphen is Cf
-  if (IsIn(ZeroWidthRanges, CodePoint)) return 0;
-  return CodePoint >= WideRanges.front().First && IsIn(WideRanges, CodePoint) ? 2 : 1;
+  if (CodePoint < PlaneSize) return WidthsOfThePlane()[CodePoint];
+  return ColumnsOfPlainly(CodePoint);
 }
 
 // The same ranges as the check of a list's coding: no overlong form, no

@@ -25,6 +25,9 @@ extern const std::span<const CodePointRange> WideRanges;
 // fullwidth one, else 1 (East Asian ambiguous ones and control characters
 // too).
 int ColumnsOf(char32_t CodePoint);
+// The same by a search of the ranges alone; ColumnsOf looks the plane up in
+// a table made from them once (a test holds the two equal).
+int ColumnsOfPlainly(char32_t CodePoint);
 
 // The character at the front of Text (not empty): its code point and its
 // length in bytes. A byte that begins no well-formed UTF-8 sequence is a

@@ -36,6 +36,11 @@ TEST(ColumnWidth, CountsEachCharacterByItsWidthAndCategory) {
   for (const auto& Case : Cases) EXPECT_EQ(ColumnsOf(Case.CodePoint), Case.Columns) << Case.What;
 }
 
+TEST(ColumnWidth, TheTableOfThePlaneGivesWhatTheRangesGive) {
+  for (char32_t Point = 0; Point < 0x11000; ++Point)
+    ASSERT_EQ(ColumnsOf(Point), ColumnsOfPlainly(Point)) << static_cast<unsigned>(Point);
+}
+
 TEST(ColumnWidth, TakesWellFormedCharactersAndBrokenBytesOneByOne) {
   const struct {
     std::string Text;
