@@ -8,6 +8,7 @@
 #include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
 #include "conversion/record_decision.h"
+#include "conversion/standard_error_notices.h"
 #include "conversion/summary.h"
 
 namespace quarnel {
@@ -17,7 +18,9 @@ ConversionRun::ConversionRun(const Services& With)
       Steps_(With.Breaks),
       Clock_(With.Time),
       Files_(With.Files),
-      Handler_(With_, Steps_, Files_) {}
+      Handler_(With_, Steps_, Files_) {
+  Handler_.TellPlacesBy([this](int LocationNumber) { return PlaceAt(LocationNumber); });
+}
 
 template <typename StepsToRun>
 Continuation ConversionRun::NextAfter(StepsToRun&& Do) {
@@ -31,7 +34,35 @@ Continuation ConversionRun::NextAfter(StepsToRun&& Do) {
 }
 
 Continuation ConversionRun::NextAfterFailure(const Failure& Raised) {
-  return Handler_.Handle(Raised, [this] { Errors_->ReportNotFound(FileName); });
+  return Handler_.Handle(Raised, [this] {
+    WritingErrorList_ = true;
+    Errors_->ReportNotFound(FileName);
+    WritingErrorList_ = false;
+  });
+}
+
+FailurePlace ConversionRun::PlaceAt(int LocationNumber) const {
+  // Once the files are closed, the line of the pass is gone with the list.
+  if (!Files_.DescriptIonOpen() && LocationNumber >= Location::LoopHead &&
+      LocationNumber <= Location::Listing)
+    return {0, {}, "as the files were closed"};
+  const std::uint64_t Line = Files_.DescriptIonOpen() ? Files_.DescriptIon().LinesRead() : 0;
+  switch (LocationNumber) {
+    case Location::LoopHead: return {Line, {}, {}};
+    case Location::ProbeOpening: return {Line, ListedName(), {}};
+    case Location::Listing:
+      return {Line, {}, WritingErrorList_ ? "writing FILESBBS.ERR" : "writing FILES.BBS"};
+    case Location::Conversion: return {0, {}, Doing_};
+    case Location::FailureScreen: return {0, {}, "at the failure screen"};
+    case Location::WindUp:
+      return {0, {}, "at the end, as FILES.BBS and FILESBBS.ERR were completed"};
+    default: return {0, {}, "setting up the screen"};
+  }
+}
+
+std::string_view ConversionRun::ListedName() const {
+  if (LongNames_) return LongNameRecord_.Name();
+  return InputLine.substr(0, DecideRecord(InputLine).NameLength);
 }
 
 int ConversionRun::Run() {
@@ -81,7 +112,9 @@ void ConversionRun::Conversion() {
   Steps_.CheckBreak();
   LongNames_ = AsksForLongNames(With_.Host.CommandTail());
   // Before the list is opened, whose opening reads the area's listing.
+  Doing_ = "reading the area's directory";
   if (LongNames_) With_.LongNames.Prepare();
+  Doing_ = "opening DESCRIPT.ION";
   Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
@@ -91,9 +124,11 @@ void ConversionRun::Conversion() {
     With_.Screen.Refresh();
   });
   Steps_.CheckBreak();
+  Doing_ = "opening FILES.BBS";
   Files_.OpenFilesBbs();
   Listing_.emplace(Files_.FilesBbs());
   Steps_.CheckBreak();
+  Doing_ = "opening FILESBBS.ERR";
   Files_.OpenFilesBbsErr();
   Errors_.emplace(Files_.FilesBbsErr());
 }
@@ -108,9 +143,11 @@ Continuation ConversionRun::RecordLoop() {
 Continuation ConversionRun::RecordLoopPass() {
   Steps_.Enter(Location::LoopHead);
   LineReader& DescriptIon = Files_.DescriptIon();
-  if (DescriptIon.AtEnd()) return Continuation::WindUp;
+  if (DescriptIon.AtEnd()) return EndOfList();
   InputLine = DescriptIon.ReadLine();
   if (LongNames_) return LongNamePass();
+  if (DescriptIon.LinesRead() == 1)
+    FirstLineHeldLineFeed_ = InputLine.find('\n') != std::string_view::npos;
   const RecordDecision Record = DecideRecord(InputLine);
   switch (Record.What) {
     case RecordDecision::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
@@ -132,9 +169,22 @@ Continuation ConversionRun::RecordLoopPass() {
   return Continuation::RecordLoopHead;
 }
 
+// A list of LF line ends, read by the rules that only CR ends a line: one
+// record, and a listing of one entry that a sysop would not know the reason
+// of.
+Continuation ConversionRun::EndOfList() {
+  if (!LongNames_ && FirstLineHeldLineFeed_ && Files_.DescriptIon().LinesRead() == 1)
+    GiveNotice(With_.Screen, With_.Host,
+               "quarnel: DESCRIPT.ION has LF line ends only and was read as one record; "
+               "/LFN reads it line by line\n");
+  return Continuation::WindUp;
+}
+
 Continuation ConversionRun::ReportInvalidLine() {
   LocationScope Scope(Steps_.LocationNumber, Location::Listing);
+  WritingErrorList_ = true;
   Errors_->ReportInvalidLine(InputLine, FileName);
+  WritingErrorList_ = false;
   return Continuation::RecordLoopHead;
 }
 
@@ -145,7 +195,9 @@ Continuation ConversionRun::LongNamePass() {
     case LongNameLine::Kind::Invalid: return ReportInvalidLine();
     case LongNameLine::Kind::SpaceInName: {
       LocationScope Scope(Steps_.LocationNumber, Location::Listing);
+      WritingErrorList_ = true;
       Errors_->ReportSpaceInName(LongNameRecord_.Name(), FileName);
+      WritingErrorList_ = false;
       return Continuation::RecordLoopHead;
     }
     case LongNameLine::Kind::Named: break;

@@ -4,6 +4,7 @@
 
 #include "console/numeric_print_form.h"
 #include "conversion/failure_codes.h"
+#include "conversion/standard_error_notices.h"
 #include "system/wait.h"
 
 namespace quarnel {
@@ -30,6 +31,7 @@ Continuation FailureHandler::Handle(const Failure& Raised,
       ReportNotFound();
       return Continuation::RecordLoopHead;
     }
+    TellOnStandardError(Code, RaisedAt);
     Tracker.Set(Location::FailureScreen);
     FailureScreen(Code, RaisedAt);
   } catch (const Failure& InHandler) {
@@ -89,6 +91,7 @@ bool FailureHandler::CloseAllFilesOrReport() {
 void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
   With_.Screen.Finish();
   WritePlainFailureReport(Code, LocationNumber);
+  TellOnStandardError(Code, LocationNumber);
   try {
     Files_.CloseAllFiles();
   } catch (const Failure& WhileClosing) {
@@ -100,6 +103,11 @@ void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
 // memory is asked for: the report must come out when memory has run out.
 void FailureHandler::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
   With_.Host.WriteStandardOutput(PlainFailureReportLine(Code, LocationNumber).View());
+}
+
+void FailureHandler::TellOnStandardError(FailureCode Code, int LocationNumber) {
+  const FailurePlace Place = PlaceAt_ ? PlaceAt_(LocationNumber) : FailurePlace{};
+  GiveNotice(With_.Screen, With_.Host, FailureNotice(Code, LocationNumber, Place).View());
 }
 
 }  // namespace quarnel

@@ -112,6 +112,7 @@ bool LineReader::LineInBuffer(std::string_view& Line) {
 }
 
 std::string_view LineReader::ReadLine() {
+  ++LinesRead_;
   if (MarkPending_) SkipByteOrderMark();
   std::string_view Line;
   if (LineInBuffer(Line)) return Line;

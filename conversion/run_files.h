@@ -22,6 +22,8 @@ class RunFiles {
   void OpenFilesBbsErr();
 
   LineReader& DescriptIon() { return *Reader_; }
+  const LineReader& DescriptIon() const { return *Reader_; }
+  bool DescriptIonOpen() const { return Reader_.has_value(); }
   OutputFile& FilesBbs() { return *FilesBbs_; }
   OutputFile& FilesBbsErr() { return *FilesBbsErr_; }
 
