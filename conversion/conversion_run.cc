@@ -5,6 +5,7 @@
 #include "console/command_tail_as_read.h"
 #include "console/countdown.h"
 #include "console/frame.h"
+#include "conversion/keep_switch.h"
 #include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
 #include "conversion/record_decision.h"
@@ -111,6 +112,7 @@ void ConversionRun::Conversion() {
   With_.Screen.SetColour(4);
   Steps_.CheckBreak();
   LongNames_ = AsksForLongNames(With_.Host.CommandTail());
+  if (AsksToKeepOnFailure(With_.Host.CommandTail())) Files_.KeepOldOutputsOnFailure();
   // Before the list is opened, whose opening reads the area's listing.
   Doing_ = "reading the area's directory";
   if (LongNames_) With_.LongNames.Prepare();
@@ -243,7 +245,9 @@ int ConversionRun::WindUp() {
     ShowSummary(With_.Screen, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
     Steps_.CheckBreak();
     // The run's outputs are on the disk, under their names, before the
-    // minute's wait: whatever ends the run from here on, they stay.
+    // minute's wait: whatever ends the run from here on, they stay. After
+    // the failure screen, a run that keeps the old outputs drops its own.
+    if (Handler_.FailureScreenShown()) Files_.RunFailed();
     Files_.CompleteOutputs();
     ClosingCountdown(With_.Screen, With_.Keys, With_.Breaks, Clock_,
                      CommandTailAsRead(With_.Host.CommandTail()));
@@ -264,6 +268,7 @@ int ConversionRun::Break() {
   // page the user sees, as the failure screen would be.
   if (With_.Screen.WrittenPage() != With_.Screen.ShownPage()) With_.Screen.SelectPages(0, 0);
   With_.Screen.PrintText("*Break*");
+  if (BreakExitCode() != ExitCode::Success) Files_.RunFailed();
   if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
   if (!With_.Keys.Redirected() && !With_.Screen.Redirected()) {
     With_.Screen.PrintEmptyLine();

@@ -92,6 +92,7 @@ void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
   With_.Screen.Finish();
   WritePlainFailureReport(Code, LocationNumber);
   TellOnStandardError(Code, LocationNumber);
+  Files_.RunFailed();
   try {
     Files_.CloseAllFiles();
   } catch (const Failure& WhileClosing) {
