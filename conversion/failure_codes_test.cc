@@ -75,7 +75,7 @@ TEST(FailureNotice, CutsALongNameAndAlwaysEndsTheLine) {
       FailureNotice(FailureCode::BadFileName, Location::ProbeOpening, {5, Controls, {}});
   EXPECT_EQ(Escaped.Size, sizeof Escaped.Bytes);
   EXPECT_EQ(Escaped.View().back(), '\n');
-  EXPECT_EQ(Escaped.View().find("\x01"), std::string::npos);
+  EXPECT_EQ(Escaped.View().find('\x01'), std::string::npos);
 }
 
 }  // namespace

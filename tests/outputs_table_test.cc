@@ -55,7 +55,7 @@ Table ManualTable() {
   std::vector<std::string> Cells;
   std::string Block;
   bool InSection = false, InTable = false, InBody = false, InBlock = false;
-  auto TakeCells = [&](std::string Segment) {
+  auto TakeCells = [&](const std::string& Segment) {
     std::stringstream Pieces(Segment);
     for (std::string Piece; std::getline(Pieces, Piece, '|');) {
       if (Piece == "T{") {
