@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "console/command_tail_as_read.h"
@@ -63,7 +64,9 @@ FailurePlace ConversionRun::PlaceAt(int LocationNumber) const {
 
 std::string_view ConversionRun::ListedName() const {
   if (LongNames_) return LongNameRecord_.Name();
-  return InputLine.substr(0, DecideRecord(InputLine).NameLength);
+  // Up to the first space, as the record's decision takes it; not asked of
+  // DecideRecord, which is then no longer made part of the record loop.
+  return InputLine.substr(0, std::min(InputLine.find(' '), InputLine.size()));
 }
 
 int ConversionRun::Run() {
@@ -148,8 +151,6 @@ Continuation ConversionRun::RecordLoopPass() {
   if (DescriptIon.AtEnd()) return EndOfList();
   InputLine = DescriptIon.ReadLine();
   if (LongNames_) return LongNamePass();
-  if (DescriptIon.LinesRead() == 1)
-    FirstLineHeldLineFeed_ = InputLine.find('\n') != std::string_view::npos;
   const RecordDecision Record = DecideRecord(InputLine);
   switch (Record.What) {
     case RecordDecision::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
@@ -175,7 +176,8 @@ Continuation ConversionRun::RecordLoopPass() {
 // record, and a listing of one entry that a sysop would not know the reason
 // of.
 Continuation ConversionRun::EndOfList() {
-  if (!LongNames_ && FirstLineHeldLineFeed_ && Files_.DescriptIon().LinesRead() == 1)
+  const LineReader& DescriptIon = Files_.DescriptIon();
+  if (!LongNames_ && DescriptIon.LinesRead() == 1 && DescriptIon.StoredLineFeed())
     GiveNotice(With_.Screen, With_.Host,
                "quarnel: DESCRIPT.ION has LF line ends only and was read as one record; "
                "/LFN reads it line by line\n");

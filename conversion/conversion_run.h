@@ -85,8 +85,6 @@ class ConversionRun {
   // a line's entry was going to the error list rather than the listing.
   std::string_view Doing_;
   bool WritingErrorList_ = false;
-  // The first line of the list held an LF.
-  bool FirstLineHeldLineFeed_ = false;
   // The long-name mode: the command-line tail asked for it.
   bool LongNames_ = false;
   LongNameLine LongNameRecord_;

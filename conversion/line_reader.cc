@@ -152,6 +152,7 @@ void LineReader::ReadLineByRuns(std::string& Line) {
     }
     Append(Line, Run, Run + 1);
     AfterStoredLineFeed = Byte == LineFeed;
+    StoredLineFeed_ = StoredLineFeed_ || AfterStoredLineFeed;
   }
 }
 

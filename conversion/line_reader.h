@@ -38,6 +38,8 @@ class LineReader {
   // last, or of the one being read when its reading raised, counted from 1
   // by the line ends the reader keeps, as an editor shows the list.
   std::uint64_t LinesRead() const { return LinesRead_; }
+  // Whether an LF has been stored in a line, not taken as its end.
+  bool StoredLineFeed() const { return StoredLineFeed_; }
   // The same, the line copied into Line.
   void ReadLine(std::string& Line) { Line.assign(ReadLine()); }
   // Called before every read of the file, which may wait: there the run
@@ -85,6 +87,7 @@ class LineReader {
   bool ReplayPending_ = false;
   std::string Line_;  // the line read, where it is not the buffer's
   std::uint64_t LinesRead_ = 0;
+  bool StoredLineFeed_ = false;
 };
 
 }  // namespace quarnel

@@ -26,6 +26,10 @@ std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk,
     Lines.push_back(Line);
   }
   EXPECT_EQ(Reader.LinesRead(), Lines.size()) << "the count of lines, which failures name";
+  bool HeldLineFeed = false;
+  for (const std::string& Read : Lines)
+    HeldLineFeed = HeldLineFeed || Read.find('\n') != std::string::npos;
+  EXPECT_EQ(Reader.StoredLineFeed(), HeldLineFeed);
   return Lines;
 }
 
