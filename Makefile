@@ -17,7 +17,12 @@ run: build
 	@echo; echo "--- $(BUILD)/area/FILES.BBS"; cat $(BUILD)/area/FILES.BBS
 	@echo "--- $(BUILD)/area/FILESBBS.ERR"; cat $(BUILD)/area/FILESBBS.ERR
 
+# The one target that needs GoogleTest: without it the tree has no tests.
 test: build
+	@grep -qx 'QUARNEL_WITH_TESTS:INTERNAL=ON' $(BUILD)/CMakeCache.txt || { \
+	  echo "make test: the tests need GoogleTest, which CMake did not find." >&2; \
+	  echo "Install it (Debian, Ubuntu, Raspberry Pi OS: sudo apt-get install libgtest-dev), then make test again." >&2; \
+	  exit 1; }
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
