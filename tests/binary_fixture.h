@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/posix/small_disk_fixture.h"
+#include "tests/program_command_fixture.h"
 
 namespace quarnel {
 
