@@ -4,7 +4,7 @@ namespace quarnel {
 namespace {
 
 constexpr std::string_view UsageText =
-    "Usage: quarnel [/Q] [/LFN]\n"
+    "Usage: quarnel [/Q] [/LFN] [--for=NAME]\n"
     "Run in the directory of a file area: checks that every file that\n"
     "DESCRIPT.ION lists exists, and writes the listing FILES.BBS and the error\n"
     "list FILESBBS.ERR there, both from scratch. Anything but spaces after the\n"
@@ -13,6 +13,19 @@ constexpr std::string_view UsageText =
     "long and quoted names, paths beneath the area, LF line ends, a byte order\n"
     "mark, TABs, descriptions of many lines; names match in any letter case and\n"
     "are listed as the directory spells them.\n"
+    "--for=NAME or /FOR:NAME writes FILES.BBS in the form that a BBS package's\n"
+    "import reads whole; then import it so:\n"
+    "  synchronet  column 14 (66 with /LFN), '| ' lines:\n"
+    "              jsexec addfiles.js CODE FILES.BBS 13   (65 with /LFN)\n"
+    "  enigma      one line a file, column 34:\n"
+    "              oputil.js fb scan AREA --desc-file FILES.BBS\n"
+    "  htick       column 14, 13-space lines: FileDescPos 13\n"
+    "  mystic      the same: mutil FILES.BBS import, description character a\n"
+    "              space at column 1, text from column 14\n"
+    "  wwiv        column 14, '|' lines, 8.3 names without capitals\n"
+    "  maximus     column 14, '|' lines, 8.3 names\n"
+    "A file the reader cannot take whole goes to FILESBBS.ERR as \"NAME cannot\n"
+    "be read by READER\". Exit status 2: no such reader, nothing done.\n"
     "Alone, --help, -h or /? print this text and --version the version; then\n"
     "nothing is read or written.\n"
     "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"

@@ -1,5 +1,6 @@
 #include "conversion/conversion_run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "console/command_tail_as_read.h"
@@ -7,6 +8,7 @@
 #include "console/frame.h"
 #include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
+#include "conversion/reader_rules.h"
 #include "conversion/record_decision.h"
 #include "conversion/summary.h"
 
@@ -80,6 +82,8 @@ void ConversionRun::Conversion() {
   With_.Screen.SetColour(4);
   Steps_.CheckBreak();
   LongNames_ = AsksForLongNames(With_.Host.CommandTail());
+  Reader_ = ReaderAskedFor(With_.Host.CommandTail()).Asked;
+  if (Reader_ != Reader::None) Form_ = FormOf(RulesOf(Reader_).Layout, LongNames_);
   // Before the list is opened, whose opening reads the area's listing.
   if (LongNames_) With_.LongNames.Prepare();
   Files_.OpenDescriptIon();
@@ -117,6 +121,7 @@ Continuation ConversionRun::RecordLoopPass() {
     case RecordDecision::Kind::Invalid: return ReportInvalidLine();
     case RecordDecision::Kind::FileName: break;
   }
+  if (Reader_ != Reader::None) return ReaderPass(Record.NameLength);
   UpperCaseName(InputLine.substr(0, Record.NameLength), FileName);
   Steps_.CheckBreak();
   // A missing file takes the failure route that its code 53 would, without
@@ -129,6 +134,38 @@ Continuation ConversionRun::RecordLoopPass() {
     Listing_->WriteListingEntry(InputLine);
   else
     Listing_->WriteNameLine(FileName);
+  return Continuation::RecordLoopHead;
+}
+
+Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
+  UpperCaseName(InputLine.substr(0, NameLength), FileName);
+  Steps_.CheckBreak();
+  Steps_.LocationNumber.Set(Location::ProbeOpening);
+  if (!With_.Files.ProbeSpelling(FileName, HostName_))
+    return NextAfterFailure(Failure(FailureCode::FileNotFound));
+  Steps_.LocationNumber.Set(Location::Listing);
+  Steps_.CheckBreak();
+  // A name with a drive or a directory is no file of the area's own folder,
+  // where the readers look.
+  if (FileName.find_first_of("\\:") != std::string::npos) HostName_ = FileName;
+  return ListForReader(HostName_, InputLine.substr(NameLength));
+}
+
+Continuation ConversionRun::ListForReader(std::string_view Name, std::string_view Description) {
+  JoinDescription(Description, FormText_);
+  std::string_view Text = FormText_;
+  const ReaderRules& Rules = RulesOf(Reader_);
+  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Text);
+  if (!ReaderTakesName(Reader_, Name) ||
+      !ReaderKeepsText(Reader_, Form_, Text, Listing_->RecordsWritten())) {
+    Errors_->ReportUnreadable(Name, Rules.Title, FileName);
+    return Continuation::RecordLoopHead;
+  }
+  if (Text.data() != FormText_.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
+  With_.Screen.PrintText(Name);
+  With_.Screen.PrintLine(" Validated.");
+  Listing_->WriteFormEntry(Form_, Name, Text);
+  FileName.clear();
   return Continuation::RecordLoopHead;
 }
 
@@ -165,6 +202,12 @@ Continuation ConversionRun::LongNamePass() {
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, FileName);
+  if (Reader_ != Reader::None) {
+    // The readers look for a path's parts parted by '/', which every host takes.
+    std::replace(FileName.begin(), FileName.end(), '\\', '/');
+    HostName_ = FileName;
+    return ListForReader(HostName_, LongNameRecord_.Description());
+  }
   With_.Screen.PrintText(FileName);
   With_.Screen.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());

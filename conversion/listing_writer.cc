@@ -11,6 +11,10 @@ constexpr std::string_view ThirteenSpaces = "             ";
 // Beside a long name, the first line keeps room for this much description.
 constexpr std::size_t DescriptionBesideLongName = 33;
 
+std::string_view WithoutTrailingSpaces(std::string_view Text) {
+  return Text.substr(0, Text.find_last_not_of(' ') + 1);
+}
+
 }  // namespace
 
 // Adding the words of the text one by one to a line of at most Limit
@@ -72,6 +76,34 @@ void ListingWriter::WriteLongNameEntry(std::string_view Name, std::string_view D
     const std::size_t Break = std::min(Description.find('\n'), Description.size());
     WriteWrapped(Description.substr(0, Break), ListingLineLimit);
     Description.remove_prefix(Break);
+  }
+}
+
+void ListingWriter::WriteFormEntry(const ListingForm& Form, std::string_view Name,
+                                   std::string_view Text) {
+  EntryText_.assign(Name);
+  if (Text.empty()) {
+    EntryText_ += Form.AfterLoneName;
+    WriteLine({}, EntryText_);
+    return;
+  }
+  EntryText_.resize(std::max(Form.DescriptionColumn, Name.size() + 1), ' ');
+  if (Form.ContinuationPrefix.empty()) {
+    WriteLine(EntryText_, Text);
+    return;
+  }
+  std::size_t Length = NextFormBodyLength(Text, ListingLineLimit, Form.Starts);
+  if (Length > Form.FirstTextMost && MayStartLine(Text, Form.Starts)) {
+    EntryText_.resize(Name.size());
+    EntryText_ += Form.AfterLoneName;
+    Length = 0;
+  }
+  WriteLine(EntryText_, WithoutTrailingSpaces(Text.substr(0, Length)));
+  Text.remove_prefix(Length);
+  while (!Text.empty()) {
+    Length = NextFormBodyLength(Text, ListingLineLimit, Form.Starts);
+    WriteLine(Form.ContinuationPrefix, WithoutTrailingSpaces(Text.substr(0, Length)));
+    Text.remove_prefix(Length);
   }
 }
 

@@ -2,17 +2,20 @@
 // the real platform services to one run.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "conversion/command_line_query.h"
 #include "conversion/conversion_run.h"
 #include "conversion/failure_codes.h"
+#include "conversion/reader_switch.h"
 #include "system/break_signal.h"
 #include "system/last_resort.h"
 #include "system/memory_reserve.h"
 #include "system/real_process.h"
 #include "system/real_services.h"
+#include "system/standard_error.h"
 
 namespace {
 
@@ -23,7 +26,12 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   Console TextConsole(Real->Screen());
   ConversionRun Run(Services{Real->Time(), Real->Keys(), Real->Sound(), Real->Files(), Real->Host(),
                              Real->Breaks(), TextConsole, Real->LongNames()});
-  return Run.Run();
+  const int Code = Run.Run();
+  if (Run.CharactersReplaced() != 0)
+    WriteStandardError("quarnel: " + std::to_string(Run.CharactersReplaced()) +
+                       " characters of the descriptions have no code in code page 437 and were "
+                       "listed as ?\n");
+  return Code;
 }
 
 }  // namespace
@@ -44,6 +52,13 @@ int main(int ArgumentCount, char** Arguments) {
       if (!Answer.empty()) {
         WriteStandardOutputNow(Answer);
         return ExitCode::Success;
+      }
+      // A tail the program cannot follow changes nothing either.
+      const ReaderRequest Reader =
+          ReaderAskedFor(RealProcess::CommandTailOf(ArgumentCount, Arguments));
+      if (!Reader.Problem.empty()) {
+        WriteStandardError(Reader.Problem);
+        return ExitCode::UsageError;
       }
       Code = RunInThisDirectory(ArgumentCount, Arguments);
     } catch (...) {  // the run handles its own failures; only memory can run out before it can
