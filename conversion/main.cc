@@ -28,9 +28,8 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
                              Real->Breaks(), TextConsole, Real->LongNames()});
   const int Code = Run.Run();
   if (Run.CharactersReplaced() != 0)
-    WriteStandardError("quarnel: " + std::to_string(Run.CharactersReplaced()) +
-                       " characters of the descriptions have no code in code page 437 and were "
-                       "listed as ?\n");
+    WriteStandardError("quarnel: characters without a code in code page 437, listed as ?: " +
+                       std::to_string(Run.CharactersReplaced()) + "\n");
   return Code;
 }
 

@@ -54,6 +54,11 @@ bool HasCapital(std::string_view Name) {
                      [](char Byte) { return Byte >= 'A' && Byte <= 'Z'; });
 }
 
+bool HasSmallLetter(std::string_view Name) {
+  return std::any_of(Name.begin(), Name.end(),
+                     [](char Byte) { return Byte >= 'a' && Byte <= 'z'; });
+}
+
 // The lengths of the lines that Form gives Text, each checked by Fits (its
 // index and length); false at the first that does not.
 template <typename LineCheck>
@@ -100,8 +105,11 @@ bool ReaderTakesName(Reader Asked, std::string_view Name) {
     // Opened by the name in lower case, which on a host that tells letter
     // cases apart finds only a name without capitals.
     case Reader::Wwiv: return IsEightDotThree(Name) && !HasCapital(Name);
-    // A line that begins with '-' is no file line to it.
-    case Reader::Maximus: return IsEightDotThree(Name) && !Name.starts_with('-');
+    // A line that begins with '-' is no file line to it; it upper-cases
+    // the name, which on a host that tells letter cases apart finds only a
+    // name without small letters.
+    case Reader::Maximus:
+      return IsEightDotThree(Name) && !Name.starts_with('-') && !HasSmallLetter(Name);
   }
   return false;
 }
