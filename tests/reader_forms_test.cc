@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,78 @@ TEST(ReaderForms, TheWordIsReadInAnyLetterCaseAndAnUnknownOrSecondReaderChangesN
       EXPECT_EQ(Result.StandardOutput, "");
       EXPECT_EQ(Area.Read("FILES.BBS"), "old\r\n");
       EXPECT_FALSE(Area.Exists("FILESBBS.ERR"));
+    }
+  }
+}
+
+std::string SourceFile(const std::string& Name) {
+  std::ifstream File(std::string(QUARNEL_SOURCE_DIR) + "/" + Name, std::ios::binary);
+  std::ostringstream Content;
+  Content << File.rdbuf();
+  return Content.str();
+}
+
+struct Example {
+  std::string Word;     // --for=NAME
+  std::string Listing;  // FILES.BBS as the document shows it
+};
+
+// The examples of a document: a line that holds Mark followed by the word
+// and then StartOfBlock, and the lines up to EndOfBlock.
+std::vector<Example> ExamplesOf(const std::string& Document, const std::string& Mark,
+                                const std::string& StartOfBlock, const std::string& EndOfBlock) {
+  std::vector<Example> Found;
+  std::istringstream Lines(Document);
+  std::string Line;
+  std::string Word;
+  bool InBlock = false;
+  while (std::getline(Lines, Line)) {
+    if (InBlock) {
+      if (Line == EndOfBlock) {
+        InBlock = false;
+        Word.clear();
+      } else {
+        Found.back().Listing += Line + "\n";
+      }
+    } else if (const std::size_t At = Line.find(Mark); At != std::string::npos) {
+      const std::size_t From = At + Mark.size();
+      Word = Line.substr(From, Line.find_first_of("` ", From) - From);
+    } else if (!Word.empty() && Line == StartOfBlock) {
+      InBlock = true;
+      Found.push_back({Word, ""});
+    }
+  }
+  return Found;
+}
+
+// The README shows CR LF as cat -A does; the manual leaves it out.
+TEST(ReaderForms, TheExamplesOfTheReadmeAndTheManualAreWhatTheProgramWrites) {
+  struct Document {
+    std::string Name;
+    std::vector<Example> Examples;
+    std::string LineEnd;
+  };
+  const std::vector<Document> Documents = {
+      {"README.md", ExamplesOf(SourceFile("README.md"), "`quarnel ", "```", "```"), "^M$"},
+      {"man/quarnel.1.in",
+       ExamplesOf(SourceFile("man/quarnel.1.in"), ".\\\" checked: quarnel ", ".EX", ".EE"), ""},
+  };
+  for (const Document& Each : Documents) {
+    SCOPED_TRACE(Each.Name);
+    std::vector<std::string> Words;
+    for (const Example& Shown : Each.Examples)
+      if (Shown.Word.starts_with("--for=")) Words.push_back(Shown.Word);
+    EXPECT_EQ(Words.size(), 4u) << "one example of each form";
+    for (const Example& Shown : Each.Examples) {
+      if (!Shown.Word.starts_with("--for=")) continue;
+      SCOPED_TRACE(Shown.Word);
+      const TemporaryArea Area;
+      std::filesystem::copy(std::string(QUARNEL_SOURCE_DIR) + "/examples/area", Area.Path());
+      EXPECT_EQ(RunQuarnel(Area.Path(), {Shown.Word}).ExitCode, 0);
+      std::string Listing = Area.Read("FILES.BBS");
+      for (std::size_t At = 0; (At = Listing.find("\r\n", At)) != std::string::npos;)
+        Listing.replace(At, 2, Each.LineEnd + "\n");
+      EXPECT_EQ(Shown.Listing, Listing);
     }
   }
 }
