@@ -152,16 +152,16 @@ Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
 }
 
 Continuation ConversionRun::ListForReader(std::string_view Name, std::string_view Description) {
-  JoinDescription(Description, FormText_);
-  std::string_view Text = FormText_;
+  const std::string_view Joined = JoinDescription(Description, FormText_);
+  std::string_view Text = Joined;
   const ReaderRules& Rules = RulesOf(Reader_);
-  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Text);
+  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Joined);
   if (!ReaderTakesName(Reader_, Name) ||
       !ReaderKeepsText(Reader_, Form_, Text, Listing_->RecordsWritten())) {
     Errors_->ReportUnreadable(Name, Rules.Title, FileName);
     return Continuation::RecordLoopHead;
   }
-  if (Text.data() != FormText_.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
+  if (Text.data() != Joined.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
   With_.Screen.PrintText(Name);
   With_.Screen.PrintLine(" Validated.");
   Listing_->WriteFormEntry(Form_, Name, Text);

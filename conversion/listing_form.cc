@@ -65,36 +65,47 @@ bool MayStartLine(std::string_view Text, LineStart Rule) {
   return true;
 }
 
+// The break is searched backwards from the limit, as a line is usually
+// broken at its last space; only a rest that may not start a line sends the
+// search further back, and then forwards past the limit.
 std::size_t NextFormBodyLength(std::string_view Tail, std::size_t Limit, LineStart Rule) {
+  constexpr std::size_t None = std::string_view::npos;
   if (Tail.size() <= Limit) return Tail.size();
-  std::size_t Within = 0;  // the last break whose line fits, 0 for none yet
-  std::size_t Space = Tail.find(' ');
-  while (Space != std::string_view::npos) {
+  for (std::size_t Space = Tail.rfind(' ', Limit); Space != None;) {
+    const std::size_t LastOfLine = Tail.find_last_not_of(' ', Space);
     const std::size_t Break = Tail.find_first_not_of(' ', Space);
-    if (Break == std::string_view::npos) break;
-    if (Space > Limit && Within != 0) return Within;
-    if (MayStartLine(Tail.substr(Break), Rule)) {
-      if (Space > Limit) return Break;
-      Within = Break;
-    }
+    if (LastOfLine == None) break;
+    if (Break == None) return Tail.size();
+    if (MayStartLine(Tail.substr(Break), Rule)) return Break;
+    Space = Tail.rfind(' ', LastOfLine);
+  }
+  for (std::size_t Space = Tail.find(' ', Limit + 1); Space != None;) {
+    const std::size_t Break = Tail.find_first_not_of(' ', Space);
+    if (Break == None) return Tail.size();
+    if (MayStartLine(Tail.substr(Break), Rule)) return Break;
     Space = Tail.find(' ', Break);
   }
-  return Within != 0 ? Within : Tail.size();
+  return Tail.size();
 }
 
-void JoinDescription(std::string_view Description, std::string& Into) {
+std::string_view JoinDescription(std::string_view Description, std::string& Buffer) {
   constexpr std::string_view Blanks = " \t";
-  Into.clear();
+  const auto Trimmed = [Blanks](std::string_view Line) {
+    const std::size_t First = Line.find_first_not_of(Blanks);
+    if (First == std::string_view::npos) return std::string_view();
+    return Line.substr(First, Line.find_last_not_of(Blanks) - First + 1);
+  };
+  if (Description.find('\n') == std::string_view::npos) return Trimmed(Description);
+  Buffer.clear();
   while (!Description.empty()) {
     const std::size_t End = std::min(Description.find('\n'), Description.size());
-    std::string_view Line = Description.substr(0, End);
+    const std::string_view Line = Trimmed(Description.substr(0, End));
     Description.remove_prefix(std::min(End + 1, Description.size()));
-    const std::size_t First = Line.find_first_not_of(Blanks);
-    if (First == std::string_view::npos) continue;
-    Line = Line.substr(First, Line.find_last_not_of(Blanks) - First + 1);
-    if (!Into.empty()) Into += ' ';
-    Into += Line;
+    if (Line.empty()) continue;
+    if (!Buffer.empty()) Buffer += ' ';
+    Buffer += Line;
   }
+  return Buffer;
 }
 
 }  // namespace quarnel

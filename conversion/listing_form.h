@@ -58,8 +58,9 @@ std::size_t NextFormBodyLength(std::string_view Tail, std::size_t Limit, LineSta
 
 // The text a form lists for Description, whose lines are parted by LFs:
 // each line without its leading and trailing spaces and TABs, the lines
-// joined by one space, as the readers join them.
-void JoinDescription(std::string_view Description, std::string& Into);
+// joined by one space, as the readers join them. Views Description when it
+// is one line, else Buffer, which holds the joined lines.
+std::string_view JoinDescription(std::string_view Description, std::string& Buffer);
 
 }  // namespace quarnel
 

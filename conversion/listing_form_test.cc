@@ -69,11 +69,12 @@ TEST(ListingForm, LinesNeverSplitAWordAndLeaveARestTheReaderKeeps) {
 }
 
 TEST(ListingForm, ADescriptionOfManyLinesIsJoinedByOneSpaceWithoutItsBlanks) {
-  std::string Into;
-  JoinDescription("  first line \t\n\nsecond\n \t \n\tthird  ", Into);
-  EXPECT_EQ(Into, "first line second third");
-  JoinDescription(" \t ", Into);
-  EXPECT_EQ(Into, "");
+  std::string Buffer;
+  EXPECT_EQ(JoinDescription("  first line \t\n\nsecond\n \t \n\tthird  ", Buffer),
+            "first line second third");
+  EXPECT_EQ(JoinDescription(" \t one line\t", Buffer), "one line");
+  EXPECT_EQ(JoinDescription(" \t ", Buffer), "");
+  EXPECT_EQ(JoinDescription("\n \n", Buffer), "");
 }
 
 }  // namespace

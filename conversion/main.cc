@@ -53,10 +53,10 @@ int main(int ArgumentCount, char** Arguments) {
         return ExitCode::Success;
       }
       // A tail the program cannot follow changes nothing either.
-      const ReaderRequest Reader =
+      const ReaderRequest Asked =
           ReaderAskedFor(RealProcess::CommandTailOf(ArgumentCount, Arguments));
-      if (!Reader.Problem.empty()) {
-        WriteStandardError(Reader.Problem);
+      if (!Asked.Problem.empty()) {
+        WriteStandardError(Asked.Problem);
         return ExitCode::UsageError;
       }
       Code = RunInThisDirectory(ArgumentCount, Arguments);

@@ -75,6 +75,8 @@ const std::vector<AreaFile> DosArea = {
      " maximus"},
     {"BLANK.TXT     starts after blanks", "BLANK.TXT", "starts after blanks", " wwiv"},
     {"huge.dat a " + Word60 + " end", "huge.dat", "a " + Word60 + " end", " mystic maximus"},
+    {"first.txt " + Word60 + " then more", "first.txt", Word60 + " then more",
+     " mystic wwiv maximus"},
     {"mixed.txt case differs on the disk", "MiXeD.txt", "case differs on the disk",
      " wwiv maximus"},
     {"$PATCH.ZIP a patch", "$PATCH.ZIP", "a patch", " synchronet wwiv"},
@@ -224,11 +226,13 @@ TEST(ReaderForms, EachFormLaysOutItsLinesAsItsReaderExpects) {
        "            |>> quoted << text\r\n"
        "lone.txt\r\n"},
   };
+  std::string List = "pipe.txt " + NineWords;
+  List += " | jj -- | kk\r\nquote.txt " + NineWords;
+  List += " >> quoted << text\r\nlone.txt\r\n";
   for (const Case& Each : Cases) {
     SCOPED_TRACE(Each.Word);
     const TemporaryArea Area;
-    Area.Write("DESCRIPT.ION", "pipe.txt " + NineWords + " | jj -- | kk\r\nquote.txt " + NineWords +
-                                   " >> quoted << text\r\nlone.txt\r\n");
+    Area.Write("DESCRIPT.ION", List);
     for (const char* Name : {"pipe.txt", "quote.txt", "lone.txt"}) Area.Write(Name, "");
     EXPECT_EQ(RunQuarnel(Area.Path(), {Each.Word}).ExitCode, 0);
     EXPECT_EQ(Area.Read("FILES.BBS"), Each.Listing);
