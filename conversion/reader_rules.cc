@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "conversion/text_file_line.h"
+
 namespace quarnel {
 namespace {
 
@@ -117,6 +119,8 @@ bool ReaderTakesName(Reader Asked, std::string_view Name) {
 bool ReaderKeepsText(Reader Asked, const ListingForm& Form, std::string_view Text,
                      std::uint64_t LinesBefore) {
   if (Text.empty()) return true;
+  // No line of the listing holds more than the program's longest text.
+  if (Form.DescriptionColumn + Text.size() > LongestText) return false;
   switch (Asked) {
     case Reader::None:
     case Reader::Htick: return true;

@@ -59,6 +59,11 @@ const std::string Long300 = [] {
   return Text + "last";
 }();
 const std::string Word60(60, 'w');
+const std::string LongestLine = [] {
+  std::string Text;
+  while (Text.size() < 32764) Text += "x ";
+  return Text.substr(0, 32763) + "y";
+}();
 const std::string NineWords = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii";
 
 // An area of the program's own mode: names of 8.3, spelt in any letter case on the disk.
@@ -86,6 +91,9 @@ const std::vector<AreaFile> DosArea = {
     {"QUOTE.TXT " + NineWords + " >> quoted << text", "QUOTE.TXT", NineWords + " >> quoted << text",
      " wwiv"},
     {"GONE.ZIP not in the area", "", "", "", "", "GONE.ZIP not found"},
+    // The longest line a list may hold: beside its name in any form, more
+    // than the longest line the program writes.
+    {"b " + LongestLine, "b", LongestLine, " synchronet enigma htick wwiv mystic maximus"},
 };
 
 // An area of the long-name mode: a UTF-8 list with long, quoted and spaced
@@ -143,7 +151,9 @@ void CheckReadBack(const ReaderCase& Reader, const std::vector<AreaFile>& Files,
       EXPECT_EQ(Count, 0);
     } else if (Has(File.RefusedBy, " " + Reader.Key)) {
       EXPECT_TRUE(Has(Errors, Name + " cannot be read by " + Reader.Title + "\r\n")) << Errors;
-      EXPECT_FALSE(Has(Listing, Name)) << Listing;
+      EXPECT_FALSE(Has("\n" + Listing, "\n" + Name + " ") ||
+                   Has("\n" + Listing, "\n" + Name + "\r"))
+          << Listing;
     } else if (File.Text.empty()) {
       EXPECT_LE(Count, 1) << Listing;
       EXPECT_FALSE(Has(Errors, Name)) << Errors;
