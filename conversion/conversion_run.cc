@@ -147,7 +147,9 @@ Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
   Steps_.CheckBreak();
   // A name with a drive or a directory is no file of the area's own folder,
   // where the readers look.
-  if (FileName.find_first_of("\\:") != std::string::npos) HostName_ = FileName;
+  if (std::any_of(FileName.begin(), FileName.end(),
+                  [](char Byte) { return Byte == '\\' || Byte == ':'; }))
+    HostName_ = FileName;
   return ListForReader(HostName_, InputLine.substr(NameLength));
 }
 
@@ -157,7 +159,7 @@ Continuation ConversionRun::ListForReader(std::string_view Name, std::string_vie
   const ReaderRules& Rules = RulesOf(Reader_);
   if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Joined);
   if (!ReaderTakesName(Reader_, Name) ||
-      !ReaderKeepsText(Reader_, Form_, Text, Listing_->RecordsWritten())) {
+      !ReaderKeepsText(Reader_, Form_, Name, Text, Listing_->RecordsWritten())) {
     Errors_->ReportUnreadable(Name, Rules.Title, FileName);
     return Continuation::RecordLoopHead;
   }

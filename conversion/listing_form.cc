@@ -89,11 +89,12 @@ std::size_t NextFormBodyLength(std::string_view Tail, std::size_t Limit, LineSta
 }
 
 std::string_view JoinDescription(std::string_view Description, std::string& Buffer) {
-  constexpr std::string_view Blanks = " \t";
-  const auto Trimmed = [Blanks](std::string_view Line) {
-    const std::size_t First = Line.find_first_not_of(Blanks);
-    if (First == std::string_view::npos) return std::string_view();
-    return Line.substr(First, Line.find_last_not_of(Blanks) - First + 1);
+  // By hand: a search for one of two bytes asks the library once a byte.
+  const auto Trimmed = [](std::string_view Line) {
+    const auto IsBlank = [](char Byte) { return Byte == ' ' || Byte == '\t'; };
+    while (!Line.empty() && IsBlank(Line.front())) Line.remove_prefix(1);
+    while (!Line.empty() && IsBlank(Line.back())) Line.remove_suffix(1);
+    return Line;
   };
   if (Description.find('\n') == std::string_view::npos) return Trimmed(Description);
   Buffer.clear();

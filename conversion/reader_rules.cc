@@ -17,24 +17,36 @@ constexpr std::array<ReaderRules, 6> Rules = {{
     {"Maximus", FormLayout::Bar, true},
 }};
 
-bool IsLetterOrDigit(char Byte) {
+constexpr bool IsLetterOrDigit(char Byte) {
   return (Byte >= 'a' && Byte <= 'z') || (Byte >= 'A' && Byte <= 'Z') ||
          (Byte >= '0' && Byte <= '9');
 }
 
 bool IsPrintableAscii(char Byte) { return Byte > ' ' && Byte < 127; }
 
-bool HasPathOrBlank(std::string_view Name) {
-  return Name.find_first_of("/\\ \t") != std::string_view::npos;
+// By hand, as the search for one of a set asks the library once a byte.
+bool HasAnyOf(std::string_view Name, std::string_view Set) {
+  return std::any_of(Name.begin(), Name.end(), [Set](char Byte) {
+    return std::any_of(Set.begin(), Set.end(), [Byte](char Of) { return Of == Byte; });
+  });
 }
 
-// The file list's own pattern: a letter, digit or _ first, then also - ! # .
+bool HasPathOrBlank(std::string_view Name) { return HasAnyOf(Name, "/\\ \t"); }
+
+// The bytes of a name of the file list's own pattern: 1 for a letter, digit
+// or _, which may come first, 2 for - ! # . after it.
+constexpr std::array<unsigned char, 256> SynchronetNameBytes = [] {
+  std::array<unsigned char, 256> Bytes{};
+  for (std::size_t Byte = 0; Byte < 128; ++Byte)
+    if (IsLetterOrDigit(static_cast<char>(Byte)) || Byte == '_') Bytes[Byte] = 1;
+  for (const char Byte : std::string_view("-!#.")) Bytes[static_cast<unsigned char>(Byte)] = 2;
+  return Bytes;
+}();
+
 bool TakenBySynchronet(std::string_view Name) {
-  const auto Plain = [](char Byte) { return IsLetterOrDigit(Byte) || Byte == '_'; };
-  return !Name.empty() && Name.size() <= 64 && Plain(Name.front()) &&
-         std::all_of(Name.begin(), Name.end(), [&Plain](char Byte) {
-           return Plain(Byte) || Byte == '-' || Byte == '!' || Byte == '#' || Byte == '.';
-         });
+  const auto Kind = [](char Byte) { return SynchronetNameBytes[static_cast<unsigned char>(Byte)]; };
+  return !Name.empty() && Name.size() <= 64 && Kind(Name.front()) == 1 &&
+         std::all_of(Name.begin(), Name.end(), [&Kind](char Byte) { return Kind(Byte) != 0; });
 }
 
 // NAME.EXT of printable ASCII, at most 8 and 3 bytes, one dot at most.
@@ -102,8 +114,7 @@ bool ReaderTakesName(Reader Asked, std::string_view Name) {
              std::all_of(Name.begin(), Name.end(), IsPrintableAscii);
     case Reader::Htick: return !HasPathOrBlank(Name) && !Name.starts_with('>');
     // The name is the first word of its line; a path beneath the area is opened as one.
-    case Reader::Mystic:
-      return Name.size() <= 70 && Name.find_first_of(" \t\\:") == std::string_view::npos;
+    case Reader::Mystic: return Name.size() <= 70 && !HasAnyOf(Name, " \t\\:");
     // Opened by the name in lower case, which on a host that tells letter
     // cases apart finds only a name without capitals.
     case Reader::Wwiv: return IsEightDotThree(Name) && !HasCapital(Name);
@@ -116,11 +127,11 @@ bool ReaderTakesName(Reader Asked, std::string_view Name) {
   return false;
 }
 
-bool ReaderKeepsText(Reader Asked, const ListingForm& Form, std::string_view Text,
-                     std::uint64_t LinesBefore) {
+bool ReaderKeepsText(Reader Asked, const ListingForm& Form, std::string_view Name,
+                     std::string_view Text, std::uint64_t LinesBefore) {
   if (Text.empty()) return true;
   // No line of the listing holds more than the program's longest text.
-  if (Form.DescriptionColumn + Text.size() > LongestText) return false;
+  if (std::max(Form.DescriptionColumn, Name.size() + 1) + Text.size() > LongestText) return false;
   switch (Asked) {
     case Reader::None:
     case Reader::Htick: return true;

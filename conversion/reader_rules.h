@@ -31,9 +31,10 @@ const ReaderRules& RulesOf(Reader Asked);
 bool ReaderTakesName(Reader Asked, std::string_view Name);
 
 // Whether Asked keeps Text (JoinDescription's, in the bytes to be listed)
-// whole when it is written in Form after LinesBefore lines of the listing.
-bool ReaderKeepsText(Reader Asked, const ListingForm& Form, std::string_view Text,
-                     std::uint64_t LinesBefore);
+// whole when it is written beside Name in Form after LinesBefore lines of
+// the listing.
+bool ReaderKeepsText(Reader Asked, const ListingForm& Form, std::string_view Name,
+                     std::string_view Text, std::uint64_t LinesBefore);
 
 }  // namespace quarnel
 
