@@ -72,11 +72,13 @@ std::size_t NextFormBodyLength(std::string_view Tail, std::size_t Limit, LineSta
   constexpr std::size_t None = std::string_view::npos;
   if (Tail.size() <= Limit) return Tail.size();
   for (std::size_t Space = Tail.rfind(' ', Limit); Space != None;) {
-    const std::size_t LastOfLine = Tail.find_last_not_of(' ', Space);
-    const std::size_t Break = Tail.find_first_not_of(' ', Space);
-    if (LastOfLine == None) break;
+    const std::size_t Break = Space + 1 < Tail.size() && Tail[Space + 1] != ' '
+                                  ? Space + 1
+                                  : Tail.find_first_not_of(' ', Space);
     if (Break == None) return Tail.size();
     if (MayStartLine(Tail.substr(Break), Rule)) return Break;
+    const std::size_t LastOfLine = Tail.find_last_not_of(' ', Space);
+    if (LastOfLine == None) break;
     Space = Tail.rfind(' ', LastOfLine);
   }
   for (std::size_t Space = Tail.find(' ', Limit + 1); Space != None;) {
