@@ -13,11 +13,14 @@
 #include "console/banner.h"
 #include "console/console.h"
 #include "console/run_clock.h"
+#include "conversion/cp437_transcoder.h"
 #include "conversion/error_list.h"
 #include "conversion/exit_code.h"
 #include "conversion/failure_handler.h"
+#include "conversion/listing_form.h"
 #include "conversion/listing_writer.h"
 #include "conversion/long_name_line.h"
+#include "conversion/reader_switch.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
 #include "conversion/steps.h"
@@ -40,6 +43,9 @@ class ConversionRun {
 
   // The whole run; gives the exit code.
   int Run();
+  // How many characters of the listing's descriptions became '?', having
+  // no code in the code page of the reader it was written for.
+  std::uint64_t CharactersReplaced() const { return CharactersReplaced_; }
 
  private:
   // Runs steps on the failure route and gives where the run goes on next: a
@@ -48,6 +54,14 @@ class ConversionRun {
   Continuation NextAfter(StepsToRun&& Do);
   // Where the run goes on after the failure handler has taken Raised.
   Continuation NextAfterFailure(const Failure& Raised);
+  // Where the run is, as the line on standard error of a failure raised at
+  // LocationNumber names it.
+  FailurePlace PlaceAt(int LocationNumber) const;
+  // The name that the line of the pass gave, as the list wrote it.
+  std::string_view ListedName() const;
+  // The end of the list: in the default mode, a list read as one record
+  // that holds an LF is told on standard error.
+  Continuation EndOfList();
   void StartUp();
   void ConsoleSetUp();
   void EchoMessage(std::string_view Message);
@@ -67,6 +81,12 @@ class ConversionRun {
   // Says once which code page the lookup has guessed for the list's names.
   void ShowGuessedCodePage();
   Continuation ReportInvalidLine();
+  // The rest of a pass of the program's own mode when the listing is for a
+  // reader, once the line is found to name a file.
+  Continuation ReaderPass(std::size_t NameLength);
+  // Lists the file Name (as its directory spells it) for the reader, or
+  // reports it when the reader cannot take it whole.
+  Continuation ListForReader(std::string_view Name, std::string_view Description);
   // False when no file of the name FileName exists.
   bool ProbeOpen();
   int WindUp();
@@ -96,6 +116,10 @@ class ConversionRun {
   std::string_view InputLine;
   std::string FileName;
   std::uint64_t RecordsSkipped = 0;
+  // What the run was doing where that is no line of the list, and whether
+  // a line's entry was going to the error list rather than the listing.
+  std::string_view Doing_;
+  bool WritingErrorList_ = false;
   // The long-name mode: the command-line tail asked for it.
   bool LongNames_ = false;
   LongNameLine LongNameRecord_;
@@ -108,6 +132,13 @@ class ConversionRun {
   bool EntryContinues_ = false;
   std::vector<std::string_view> NameParts_;
   std::vector<std::string> Spelling_;
+  // The reader the listing is written for, and its form.
+  Reader Reader_ = Reader::None;
+  ListingForm Form_;
+  std::string HostName_;
+  std::string FormText_;
+  Cp437Transcoder Transcoder_;
+  std::uint64_t CharactersReplaced_ = 0;
 };
 
 }  // namespace quarnel

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/listing_form.h"
 #include "system/file_system.h"
 
 namespace quarnel {
@@ -53,6 +54,10 @@ class ListingWriter {
   // A further line of the description of the entry written last, wrapped at
   // 45 on continuation lines.
   void WriteFurtherDescriptionLine(std::string_view Line);
+  // The entry of a file in the form a reader imports (conversion/listing_form.h):
+  // Name as the directory spells it, Text its description on one line
+  // (JoinDescription), never a word split.
+  void WriteFormEntry(const ListingForm& Form, std::string_view Name, std::string_view Text);
 
   std::uint64_t RecordsWritten() const { return RecordsWritten_; }
 

@@ -18,8 +18,6 @@ void WriteLastResortReport();
 // What each platform does for the last words.
 // Writes Bytes to standard output at once, past every buffer.
 void WriteStandardOutputNow(std::string_view Bytes);
-// The same to standard error.
-void WriteStandardErrorNow(std::string_view Bytes);
 // Gives the terminal its modes back (the console its cursor), if the program
 // took them, without asking for memory.
 void GiveTheScreenBackNow();

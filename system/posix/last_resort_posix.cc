@@ -16,6 +16,4 @@ void GiveTheScreenBackNow() { TerminalSession::RestoreNow(); }
 
 void WriteStandardOutputNow(std::string_view Bytes) { WriteAll(STDOUT_FILENO, Bytes); }
 
-void WriteStandardErrorNow(std::string_view Bytes) { WriteAll(STDERR_FILENO, Bytes); }
-
 }  // namespace quarnel

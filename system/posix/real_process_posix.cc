@@ -1,5 +1,9 @@
 #include "system/real_process.h"
 
+#include <unistd.h>
+
+#include "system/posix/write_all.h"
+
 namespace quarnel {
 
 RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
@@ -18,5 +22,9 @@ void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Write(Bytes);
   StandardOutput_.Flush();
 }
+
+void RealProcess::WriteStandardError(std::string_view Bytes) { WriteAll(STDERR_FILENO, Bytes); }
+
+bool RealProcess::StandardErrorIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace quarnel

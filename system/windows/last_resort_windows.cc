@@ -13,9 +13,8 @@ void GiveTheScreenBackNow() { ConsoleDisplay::ShowCursorNow(); }
 
 [[noreturn]] void EndProcessNow(int ExitCode) { ExitProcess(static_cast<UINT>(ExitCode)); }
 
-namespace {
-
-void WriteAllTo(HANDLE Output, std::string_view Bytes) {
+void WriteStandardOutputNow(std::string_view Bytes) {
+  const HANDLE Output = GetStdHandle(STD_OUTPUT_HANDLE);
   while (!Bytes.empty()) {
     DWORD Written = 0;
     if (!WriteFile(Output, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) ||
@@ -23,16 +22,6 @@ void WriteAllTo(HANDLE Output, std::string_view Bytes) {
       return;
     Bytes.remove_prefix(Written);
   }
-}
-
-}  // namespace
-
-void WriteStandardOutputNow(std::string_view Bytes) {
-  WriteAllTo(GetStdHandle(STD_OUTPUT_HANDLE), Bytes);
-}
-
-void WriteStandardErrorNow(std::string_view Bytes) {
-  WriteAllTo(GetStdHandle(STD_ERROR_HANDLE), Bytes);
 }
 
 }  // namespace quarnel
