@@ -1,8 +1,9 @@
 #ifndef QUARNEL_SYSTEM_TEXT_ROW_CELLS_H
 #define QUARNEL_SYSTEM_TEXT_ROW_CELLS_H
 
-// The transcript's two passes over the cells of a row, four cells per load, each beside its plain
-// form.
+// The transcript's two passes over the cells of a row: the width without
+// the blank tail, found sixteen cells a step beside its plain form, and the
+// copy of a run of plain ASCII characters.
 
 #include <bit>
 #include <cstddef>
@@ -70,35 +71,12 @@ inline std::size_t RowContentWidth(const CellRow& Row) {
 inline bool IsPlainAscii(std::uint8_t Character) { return Character >= ' ' && Character <= '~'; }
 
 // Copies the characters of the first cells of Cells (at most Count) while
-// they are plain ASCII, to Out; how many it copied. One cell at a time: the
-// reference for CopyAsciiCharacters.
-inline std::size_t CopyAsciiCharactersByCells(const Cell* Cells, std::size_t Count, char* Out) {
+// they are plain ASCII, to Out; how many it copied.
+inline std::size_t CopyAsciiCharacters(const Cell* Cells, std::size_t Count, char* Out) {
   std::size_t Copied = 0;
   for (; Copied < Count && IsPlainAscii(Cells[Copied].Character); ++Copied)
     Out[Copied] = static_cast<char>(Cells[Copied].Character);
   return Copied;
-}
-
-// The same as CopyAsciiCharactersByCells, four cells per load and store.
-inline std::size_t CopyAsciiCharacters(const Cell* Cells, std::size_t Count, char* Out) {
-  std::size_t Copied = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t EachLane = 0x0001000100010001ull;
-    constexpr std::uint64_t Bit8 = EachLane << 8;
-    while (Count - Copied >= 4) {
-      const std::uint64_t Four =
-          row_cells_detail::LoadFourCells(Cells + Copied) & 0x00FF00FF00FF00FFull;
-      // In a 16-bit lane, C + 0xE0 reaches bit 8 exactly when C >= 32, and
-      // C + 0x81 exactly when C >= 127.
-      if (((Four + 0xE0 * EachLane) & Bit8) != Bit8 || ((Four + 0x81 * EachLane) & Bit8) != 0)
-        break;
-      std::uint64_t Packed = (Four | (Four >> 8)) & 0x0000FFFF0000FFFFull;
-      const auto Bytes = static_cast<std::uint32_t>(Packed | (Packed >> 16));
-      std::memcpy(Out + Copied, &Bytes, sizeof Bytes);
-      Copied += 4;
-    }
-  }
-  return Copied + CopyAsciiCharactersByCells(Cells + Copied, Count - Copied, Out + Copied);
 }
 
 }  // namespace quarnel

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string>
 
 namespace quarnel {
 namespace {
 
-// Rows of characters drawn from those at the edges of both questions
-// (blank or not, ASCII or not), in every colour, with tails of every
-// length: the quick passes give what the plain ones give.
-TEST(RowCellsTest, TheQuickPassesGiveWhatThePlainOnesGive) {
+// Rows of characters drawn from those at the edges of the question (blank
+// or not), in every colour, with tails of every length: the quick pass
+// gives what the plain one gives.
+TEST(RowCellsTest, TheQuickPassGivesWhatThePlainOneGives) {
   const std::uint8_t Characters[] = {0,   1,   31,   ' ',  '!',  'a', '~',
                                      127, 128, 0xA0, 0xDF, 0xE0, 0xFF};
   std::mt19937 Random(7);
@@ -27,14 +26,6 @@ TEST(RowCellsTest, TheQuickPassesGiveWhatThePlainOnesGive) {
       Row[At] = Cell{Character, static_cast<std::uint8_t>(Random())};
     }
     ASSERT_EQ(RowContentWidth(Row), RowContentWidthByCells(Row)) << Round;
-    const std::size_t From = Random() % (ScreenColumns + 1);
-    const std::size_t Count = Random() % (ScreenColumns - From + 1);
-    std::string Quick(ScreenColumns, '\0');
-    std::string Plain(ScreenColumns, '\0');
-    ASSERT_EQ(CopyAsciiCharacters(&Row[From], Count, Quick.data()),
-              CopyAsciiCharactersByCells(&Row[From], Count, Plain.data()))
-        << Round;
-    ASSERT_EQ(Quick, Plain) << Round;
   }
 }
 
