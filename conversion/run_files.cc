@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "system/failure.h"
+#include "system/output_pair.h"
 
 namespace quarnel {
 
@@ -17,14 +18,11 @@ void RunFiles::OpenFilesBbsErr() { FilesBbsErr_ = Files_.OpenForWriting("FILESBB
 
 void RunFiles::CompleteOutputs() {
   try {
-    if (FilesBbs_) FilesBbs_->Settle();
-    if (FilesBbsErr_) FilesBbsErr_->Settle();
-    if (FilesBbs_) FilesBbs_->TakeName();
+    TakeNamesTogether(FilesBbs_.get(), FilesBbsErr_.get());
   } catch (const Failure&) {
     DiscardOutputs();
     throw;
   }
-  if (FilesBbsErr_) FilesBbsErr_->TakeName();
 }
 
 void RunFiles::DiscardOutputs() {

@@ -80,10 +80,6 @@ void PosixHostOutput::WriteAll(std::string_view Bytes, DosFileState& State) {
   Refuse(Outcome.Error == 0 ? ENOSPC : Outcome.Error, HostStep::WritingOut, State);
 }
 
-HostError PosixHostOutput::Settle() const { return static_cast<HostError>(Replacement_.Settle()); }
-
-HostError PosixHostOutput::TakeName() { return static_cast<HostError>(Replacement_.TakeName()); }
-
 void PosixHostOutput::Close() {
   if (Folder_ >= 0 && Folder_ != Root_) close(Folder_);
   Folder_ = -1;

@@ -58,8 +58,12 @@ class PosixHostOutput {
   // A write that waits is given up once a stop has been asked for: the
   // program ends, and nothing more is written.
   void WriteAll(std::string_view Bytes, DosFileState& State);
-  HostError Settle() const;
-  HostError TakeName();
+  HostError Settle() { return static_cast<HostError>(Replacement_.Settle()); }
+  HostError TakeNameKeepingOld() {
+    return static_cast<HostError>(Replacement_.TakeNameKeepingOld());
+  }
+  void RestoreOld() { Replacement_.RestoreOld(); }
+  HostError ConfirmName() { return static_cast<HostError>(Replacement_.ConfirmName()); }
   void Discard() { Replacement_.Discard(); }
   void Close();
   void ReleaseLock() { Lock_->Release(); }
