@@ -70,7 +70,7 @@ bool PosixHostReader::SkippedHole() {
 PosixHostOutput::PosixHostOutput(std::shared_ptr<AreaLock> Lock, Interrupts& Breaks, int Folder,
                                  int Root)
     : Lock_(std::move(Lock)), Folder_(Folder), Root_(Root) {
-  Lock_->Take(Root_, Breaks);
+  LockError_ = Lock_->Take(Root_, Breaks);
 }
 
 void PosixHostOutput::WriteAll(std::string_view Bytes, DosFileState& State) {

@@ -136,7 +136,8 @@ TEST_P(OutputReplacementTest, ANameTakenIsGivenBackOrConfirmed) {
       }
       const bool Kept = GivenBack && Existing;
       const bool Named = !GivenBack || Existing;
-      EXPECT_EQ(Names(), Named ? std::vector<std::string>{"FILES.BBS"} : std::vector<std::string>{});
+      EXPECT_EQ(Names(),
+                Named ? std::vector<std::string>{"FILES.BBS"} : std::vector<std::string>{});
       if (Named) {
         EXPECT_EQ(Read("FILES.BBS"), Kept ? "old" : "new");
       }
