@@ -1,5 +1,7 @@
 #include "system/real_process.h"
 
+#include "system/posix/standard_error.h"
+
 namespace quarnel {
 
 RealProcess::RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput)
@@ -14,9 +16,11 @@ std::string RealProcess::CommandTailOf(int ArgumentCount, char** Arguments) {
   return Tail;
 }
 
+// A failure report that standard output cannot take goes to standard error.
 void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Write(Bytes);
   StandardOutput_.Flush();
+  if (StandardOutput_.Lost()) WriteStandardErrorLine(Bytes);
 }
 
 }  // namespace quarnel

@@ -12,8 +12,8 @@ namespace quarnel {
 
 // A buffered writer to a file descriptor that it does not own (standard
 // output). Everything written to the descriptor through one buffer keeps its
-// order. Write errors are dropped silently, since nothing sensible can report
-// them; a reader that has gone away stops all further writing, without
+// order. A write that fails loses its piece, and the platform's part says so
+// where it can; a reader that has gone away stops all further writing, without
 // ending the program, which runs on to its own end. How each platform hands
 // the bytes over, and what else stops the writing there, is said beside its
 // part. The destructor flushes.
@@ -36,6 +36,9 @@ class OutputBuffer {
   // Whether the writing has stopped for good: the reader has gone away, or
   // what the platform's part adds; writing is dropped from then on.
   bool Stopped() const { return Stopped_; }
+  // Whether a write has failed (a full or failing disk, a reader gone), so
+  // that what must be seen goes elsewhere too.
+  bool Lost() const { return Lost_; }
 
  private:
   void WriteOut(const char* Bytes, std::size_t Size);
@@ -45,6 +48,7 @@ class OutputBuffer {
   std::unique_ptr<char[]> Data_;
   std::size_t Used_ = 0;
   bool Stopped_ = false;
+  bool Lost_ = false;
 };
 
 }  // namespace quarnel
