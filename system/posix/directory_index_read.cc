@@ -20,7 +20,11 @@ std::optional<DirectoryIndex> ReadDirectoryIndex(
   int ListingFd = Retried(
       [DirectoryFd] { return openat(DirectoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (ListingFd < 0) return std::nullopt;
-  DIR* Directory = fdopendir(ListingFd);
+  // fdopendir asks fcntl and fstat, either of which a signal may interrupt.
+  DIR* Directory = nullptr;
+  do {
+    Directory = fdopendir(ListingFd);
+  } while (Directory == nullptr && errno == EINTR);
   if (Directory == nullptr) {
     int Error = errno;
     close(ListingFd);

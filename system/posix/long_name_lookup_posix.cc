@@ -11,6 +11,7 @@
 
 #include "system/dos/ascii_case_words.h"
 #include "system/failure.h"
+#include "system/posix/refusals_posix.h"
 #include "system/posix/retried_call.h"
 
 namespace quarnel {
@@ -18,8 +19,14 @@ namespace {
 
 // The failures that are the system's own trouble, not the name's.
 void RaiseSystemTrouble(int Error) {
-  if (Error == EMFILE || Error == ENFILE) Raise(FailureCode::TooManyFiles);
-  if (Error == EIO) Raise(FailureCode::DeviceIoError);
+  switch (const FailureCode Code = RefusalOf(Error, HostStep::Opening).Code) {
+    case FailureCode::TooManyFiles:
+    case FailureCode::DeviceIoError:
+    case FailureCode::DiskFull:
+    case FailureCode::DiskNotReady:
+    case FailureCode::DiskMediaError: Raise(Code);
+    default: return;
+  }
 }
 
 void ToLowerCase(std::string& Name) {
@@ -29,7 +36,11 @@ void ToLowerCase(std::string& Name) {
 }  // namespace
 
 bool RealLongNameLookup::Listing::Read(int Fd) {
-  DIR* Directory = fdopendir(Fd);
+  // fdopendir asks fcntl and fstat, either of which a signal may interrupt.
+  DIR* Directory = nullptr;
+  do {
+    Directory = fdopendir(Fd);
+  } while (Directory == nullptr && errno == EINTR);
   if (Directory == nullptr) {
     const int Error = errno;
     close(Fd);
