@@ -1,6 +1,7 @@
 """One run of a program in an area as the comparisons of two programs' runs
 see it (.ci/windows_end_to_end.py, .ci/cross_differential.py): its exit code,
-its transcript without the readings of the clock, and its two outputs."""
+its transcript without the readings of the clock, its standard error (a
+failure's line, the warning for a list of LF line ends) and its two outputs."""
 
 import os
 import re
@@ -30,10 +31,11 @@ def run_in_area(command, directory, arguments, keys, timeout):
         typed.write(keys)
     with open(keys_path, "rb") as typed:
         done = subprocess.run(command + arguments, cwd=directory, stdin=typed,
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=timeout)
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
     os.remove(keys_path)
     outputs = {}
     for name in ("FILES.BBS", "FILESBBS.ERR"):
         path = os.path.join(directory, name)
         outputs[name] = open(path, "rb").read() if os.path.isfile(path) else None
-    return {"exit code": done.returncode, "transcript": without_clock(done.stdout), **outputs}
+    return {"exit code": done.returncode, "transcript": without_clock(done.stdout),
+            "standard error": done.stderr, **outputs}

@@ -160,7 +160,8 @@ def main():
     if with_errors <= len(cases) // 2:
         print(f"FAIL: only {with_errors} of {len(cases)} areas have errors to list", file=sys.stderr)
         return 1
-    print(f"{len(cases)} areas, {with_errors} with errors; outputs, transcript and exit code compared")
+    print(f"{len(cases)} areas, {with_errors} with errors; "
+          "outputs, transcript, standard error and exit code compared")
     print(f"differential: {len(cases) - failed} passed, {failed} failed")
     return 1 if failed else 0
 

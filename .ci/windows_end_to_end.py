@@ -76,11 +76,16 @@ def make_area(directory, seed):
         listing.write(ending.join(lines).encode("latin-1") + ending.encode())
 
 
+OLD_OUTPUTS = {"FILES.BBS": b"old listing\r\n", "FILESBBS.ERR": b"old errors\r\n"}
+
+
 def differential(linux, windows, scratch):
     cases = [(seed, [], b"xx") for seed in range(1, 13)]
     cases += [(seed, ["/Q"], b"") for seed in range(13, 17)]
     # The failure screen takes a key, then the countdown another.
     cases += [("empty", [], b"xx"), ("no listing", [], b"xx")]
+    # A failure with /KEEP: the old outputs stay whole.
+    cases += [("kept", ["/Q", "/KEEP"], b"")]
     with_errors = 0
     for seed, arguments, keys in cases:
         areas = {}
@@ -91,6 +96,13 @@ def differential(linux, windows, scratch):
                 open(os.path.join(area, "DESCRIPT.ION"), "wb").close()
             elif seed == "no listing":
                 os.makedirs(area)
+            elif seed == "kept":
+                os.makedirs(area)
+                for name, content in OLD_OUTPUTS.items():
+                    with open(os.path.join(area, name), "wb") as old:
+                        old.write(content)
+                with open(os.path.join(area, "DESCRIPT.ION"), "wb") as listing:
+                    listing.write(b"missing.txt\r\nverylongname.text x\r\n")
             else:
                 make_area(area, seed)
             areas[side] = area
@@ -101,6 +113,16 @@ def differential(linux, windows, scratch):
               f"linux {linux_result['exit code']}, windows {windows_result['exit code']}")
         check(linux_result['transcript'] == windows_result['transcript'], f"{what}: transcript",
               f"--- linux\n{linux_result['transcript']!r}\n--- windows\n{windows_result['transcript']!r}")
+        check(linux_result['standard error'] == windows_result['standard error'],
+              f"{what}: standard error",
+              f"--- linux\n{linux_result['standard error']!r}\n"
+              f"--- windows\n{windows_result['standard error']!r}")
+        if seed == "kept":
+            for name, content in OLD_OUTPUTS.items():
+                check(windows_result[name] == content, f"{what}: the old {name} kept",
+                      repr(windows_result[name]))
+            check(b"at line 2 of DESCRIPT.ION" in windows_result['standard error'],
+                  f"{what}: the failure's line", repr(windows_result['standard error']))
         if linux_result['FILESBBS.ERR']:
             with_errors += 1
         for name in ("FILES.BBS", "FILESBBS.ERR"):

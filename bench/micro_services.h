@@ -91,6 +91,8 @@ class QuietProcess : public Process {
  public:
   std::string CommandTail() const override { return "/Q"; }
   void WriteStandardOutput(std::string_view) override {}
+  void WriteStandardError(std::string_view) override {}
+  bool StandardErrorIsTerminal() const override { return false; }
 };
 
 // Lines like those of the benchmark's areas: an upper-case 8.3 name and 2 to

@@ -4,7 +4,7 @@ namespace quarnel {
 namespace {
 
 constexpr std::string_view UsageText =
-    "Usage: quarnel [/Q] [/LFN]\n"
+    "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"
     "Run in the directory of a file area: checks that every file that\n"
     "DESCRIPT.ION lists exists, and writes the listing FILES.BBS and the error\n"
     "list FILESBBS.ERR there, both from scratch. Anything but spaces after the\n"
@@ -13,6 +13,8 @@ constexpr std::string_view UsageText =
     "long and quoted names, paths beneath the area, LF line ends, a byte order\n"
     "mark, TABs, descriptions of many lines; names match in any letter case and\n"
     "are listed as the directory spells them.\n"
+    "/KEEP or --keep-on-failure keeps FILES.BBS and FILESBBS.ERR as they were\n"
+    "when the run ends through the failure screen or Ctrl-C.\n"
     "Alone, --help, -h or /? print this text and --version the version; then\n"
     "nothing is read or written.\n"
     "Exit status: 0 the run ended normally, missing files included; 1 it ended\n"

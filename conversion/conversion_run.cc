@@ -1,13 +1,16 @@
 #include "conversion/conversion_run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "console/command_tail_as_read.h"
 #include "console/countdown.h"
 #include "console/frame.h"
+#include "conversion/keep_switch.h"
 #include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
 #include "conversion/record_decision.h"
+#include "conversion/standard_error_notices.h"
 #include "conversion/summary.h"
 
 namespace quarnel {
@@ -25,7 +28,9 @@ ConversionRun::ConversionRun(Clock& Time, Keyboard& Keys, Speaker& Sound, FileSy
       Steps_(Breaks),
       Clock_(Time),
       Files_(Files),
-      Handler_(Screen, Keys, Sound, Files, Host, Steps_, Files_) {}
+      Handler_(Screen, Keys, Sound, Files, Host, Steps_, Files_) {
+  Handler_.TellPlacesBy([this](int LocationNumber) { return PlaceAt(LocationNumber); });
+}
 
 template <typename StepsToRun>
 Continuation ConversionRun::NextAfter(StepsToRun&& Do) {
@@ -39,7 +44,37 @@ Continuation ConversionRun::NextAfter(StepsToRun&& Do) {
 }
 
 Continuation ConversionRun::NextAfterFailure(const Failure& Raised) {
-  return Handler_.Handle(Raised, [this] { Errors_->ReportNotFound(FileName); });
+  return Handler_.Handle(Raised, [this] {
+    WritingErrorList_ = true;
+    Errors_->ReportNotFound(FileName);
+    WritingErrorList_ = false;
+  });
+}
+
+FailurePlace ConversionRun::PlaceAt(int LocationNumber) const {
+  // Once the files are closed, the line of the pass is gone with the list.
+  if (!Files_.DescriptIonOpen() && LocationNumber >= Location::LoopHead &&
+      LocationNumber <= Location::Listing)
+    return {0, {}, "as the files were closed"};
+  const std::uint64_t Line = Files_.DescriptIonOpen() ? Files_.DescriptIon().LinesRead() : 0;
+  switch (LocationNumber) {
+    case Location::LoopHead: return {Line, {}, {}};
+    case Location::ProbeOpening: return {Line, ListedName(), {}};
+    case Location::Listing:
+      return {Line, {}, WritingErrorList_ ? "writing FILESBBS.ERR" : "writing FILES.BBS"};
+    case Location::Conversion: return {0, {}, Doing_};
+    case Location::FailureScreen: return {0, {}, "at the failure screen"};
+    case Location::WindUp:
+      return {0, {}, "at the end, as FILES.BBS and FILESBBS.ERR were completed"};
+    default: return {0, {}, "setting up the screen"};
+  }
+}
+
+std::string_view ConversionRun::ListedName() const {
+  if (LongNames_) return LongNameRecord_.Name();
+  // Up to the first space, as the record's decision takes it; not asked of
+  // DecideRecord, which is then no longer made part of the record loop.
+  return InputLine.substr(0, std::min(InputLine.find(' '), InputLine.size()));
 }
 
 int ConversionRun::Run() {
@@ -88,8 +123,11 @@ void ConversionRun::Conversion() {
   Screen_.SetColour(4);
   Steps_.CheckBreak();
   LongNames_ = AsksForLongNames(Host_.CommandTail());
+  if (AsksToKeepOnFailure(Host_.CommandTail())) Files_.KeepOldOutputsOnFailure();
   // Before the list is opened, whose opening reads the area's listing.
+  Doing_ = "reading the area's directory";
   if (LongNames_) LongNameLookup_.Prepare();
+  Doing_ = "opening DESCRIPT.ION";
   Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();
   // A read of the list can wait (a FIFO whose writer is slow): the screen
@@ -99,9 +137,11 @@ void ConversionRun::Conversion() {
     Screen_.Refresh();
   });
   Steps_.CheckBreak();
+  Doing_ = "opening FILES.BBS";
   Files_.OpenFilesBbs();
   Listing_.emplace(Files_.FilesBbs());
   Steps_.CheckBreak();
+  Doing_ = "opening FILESBBS.ERR";
   Files_.OpenFilesBbsErr();
   Errors_.emplace(Files_.FilesBbsErr());
 }
@@ -116,7 +156,7 @@ Continuation ConversionRun::RecordLoop() {
 Continuation ConversionRun::RecordLoopPass() {
   Steps_.Enter(Location::LoopHead);
   LineReader& DescriptIon = Files_.DescriptIon();
-  if (DescriptIon.AtEnd()) return Continuation::WindUp;
+  if (DescriptIon.AtEnd()) return EndOfList();
   InputLine = DescriptIon.ReadLine();
   if (LongNames_) return LongNamePass();
   const RecordDecision Record = DecideRecord(InputLine);
@@ -140,9 +180,23 @@ Continuation ConversionRun::RecordLoopPass() {
   return Continuation::RecordLoopHead;
 }
 
+// A list of LF line ends, read by the rules that only CR ends a line: one
+// record, and a listing of one entry that a sysop would not know the reason
+// of.
+Continuation ConversionRun::EndOfList() {
+  const LineReader& DescriptIon = Files_.DescriptIon();
+  if (!LongNames_ && DescriptIon.LinesRead() == 1 && DescriptIon.StoredLineFeed())
+    GiveNotice(Screen_, Host_,
+               "quarnel: DESCRIPT.ION has LF line ends only and was read as one record; "
+               "/LFN reads it line by line\n");
+  return Continuation::WindUp;
+}
+
 Continuation ConversionRun::ReportInvalidLine() {
   LocationScope Scope(Steps_.LocationNumber, Location::Listing);
+  WritingErrorList_ = true;
   Errors_->ReportInvalidLine(InputLine, FileName);
+  WritingErrorList_ = false;
   return Continuation::RecordLoopHead;
 }
 
@@ -153,7 +207,9 @@ Continuation ConversionRun::LongNamePass() {
     case LongNameLine::Kind::Invalid: return ReportInvalidLine();
     case LongNameLine::Kind::SpaceInName: {
       LocationScope Scope(Steps_.LocationNumber, Location::Listing);
+      WritingErrorList_ = true;
       Errors_->ReportSpaceInName(LongNameRecord_.Name(), FileName);
+      WritingErrorList_ = false;
       return Continuation::RecordLoopHead;
     }
     case LongNameLine::Kind::Named: break;
@@ -199,7 +255,9 @@ int ConversionRun::WindUp() {
     ShowSummary(Screen_, Totals(), Clock_.Elapsed(Clock_.ReadClock()));
     Steps_.CheckBreak();
     // The run's outputs are on the disk, under their names, before the
-    // minute's wait: whatever ends the run from here on, they stay.
+    // minute's wait: whatever ends the run from here on, they stay. After
+    // the failure screen, a run that keeps the old outputs drops its own.
+    if (Handler_.FailureScreenShown()) Files_.RunFailed();
     Files_.CompleteOutputs();
     ClosingCountdown(Screen_, Keys_, Breaks_, Clock_, CommandTailAsRead(Host_.CommandTail()));
     Steps_.CheckBreak();
@@ -219,6 +277,7 @@ int ConversionRun::Break() {
   // page the user sees, as the failure screen would be.
   if (Screen_.WrittenPage() != Screen_.ShownPage()) Screen_.SelectPages(0, 0);
   Screen_.PrintText("*Break*");
+  if (BreakExitCode() != ExitCode::Success) Files_.RunFailed();
   if (!Handler_.CloseAllFilesOrReport()) return ExitCode::PlainFailureReport;
   if (!Keys_.Redirected() && !Screen_.Redirected()) {
     Screen_.PrintEmptyLine();

@@ -48,6 +48,14 @@ class ConversionRun {
   Continuation NextAfter(StepsToRun&& Do);
   // Where the run goes on after the failure handler has taken Raised.
   Continuation NextAfterFailure(const Failure& Raised);
+  // Where the run is, as the line on standard error of a failure raised at
+  // LocationNumber names it.
+  FailurePlace PlaceAt(int LocationNumber) const;
+  // The name that the line of the pass gave, as the list wrote it.
+  std::string_view ListedName() const;
+  // The end of the list: in the default mode, a list read as one record
+  // that holds an LF is told on standard error.
+  Continuation EndOfList();
   void StartUp();
   void ConsoleSetUp();
   void EchoMessage(std::string_view Message);
@@ -89,6 +97,10 @@ class ConversionRun {
   std::string_view InputLine;
   std::string FileName;
   std::uint64_t RecordsSkipped = 0;
+  // What the run was doing where that is no line of the list, and whether
+  // a line's entry was going to the error list rather than the listing.
+  std::string_view Doing_;
+  bool WritingErrorList_ = false;
   // The long-name mode: the command-line tail asked for it.
   bool LongNames_ = false;
   LongNameLine LongNameRecord_;

@@ -4,6 +4,7 @@
 
 #include "console/numeric_print_form.h"
 #include "conversion/failure_codes.h"
+#include "conversion/standard_error_notices.h"
 #include "system/wait.h"
 
 namespace quarnel {
@@ -30,6 +31,7 @@ Continuation FailureHandler::Handle(const Failure& Raised,
       ReportNotFound();
       return Continuation::RecordLoopHead;
     }
+    TellOnStandardError(Code, RaisedAt);
     Tracker.Set(Location::FailureScreen);
     FailureScreen(Code, RaisedAt);
   } catch (const Failure& InHandler) {
@@ -88,6 +90,8 @@ bool FailureHandler::CloseAllFilesOrReport() {
 void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
   Screen_.Finish();
   WritePlainFailureReport(Code, LocationNumber);
+  TellOnStandardError(Code, LocationNumber);
+  Files_.RunFailed();
   try {
     Files_.CloseAllFiles();
   } catch (const Failure& WhileClosing) {
@@ -99,6 +103,11 @@ void FailureHandler::PlainFailureReport(FailureCode Code, int LocationNumber) {
 // memory is asked for: the report must come out when memory has run out.
 void FailureHandler::WritePlainFailureReport(FailureCode Code, int LocationNumber) {
   Host_.WriteStandardOutput(PlainFailureReportLine(Code, LocationNumber).View());
+}
+
+void FailureHandler::TellOnStandardError(FailureCode Code, int LocationNumber) {
+  const FailurePlace Place = PlaceAt_ ? PlaceAt_(LocationNumber) : FailurePlace{};
+  GiveNotice(Screen_, Host_, FailureNotice(Code, LocationNumber, Place).View());
 }
 
 }  // namespace quarnel

@@ -3,11 +3,14 @@
 
 // The failure handler: decides where the run goes on after a failure, shows
 // the failure screen, and gives the plain failure report when a failure
-// meets it busy or comes at the end.
+// meets it busy or comes at the end. Each failure that ends the conversion
+// is told on standard error too, with the place the run names for it.
 
 #include <functional>
+#include <utility>
 
 #include "console/console.h"
+#include "conversion/failure_codes.h"
 #include "conversion/run_files.h"
 #include "conversion/steps.h"
 #include "system/failure.h"
@@ -44,6 +47,11 @@ class FailureHandler {
   // the wind-up. A failure while the handler is busy gives the plain report.
   Continuation Handle(const Failure& Raised, const std::function<void()>& ReportNotFound);
   bool FailureScreenShown() const { return FailureScreenShown_; }
+  // Where the run is, for the line on standard error of a failure raised at
+  // a location: asked only when one is told, and it must not ask for memory.
+  void TellPlacesBy(std::function<FailurePlace(int LocationNumber)> PlaceAt) {
+    PlaceAt_ = std::move(PlaceAt);
+  }
 
   // Waits for any key, or until no key can come any more.
   void AwaitAnyKey();
@@ -57,6 +65,8 @@ class FailureHandler {
  private:
   void FailureScreen(FailureCode Code, int LocationNumber);
   void WritePlainFailureReport(FailureCode Code, int LocationNumber);
+  // The line on standard error, where notices go there.
+  void TellOnStandardError(FailureCode Code, int LocationNumber);
 
   Console& Screen_;
   Keyboard& Keys_;
@@ -66,6 +76,7 @@ class FailureHandler {
   Steps& Steps_;
   RunFiles& Files_;
   bool FailureScreenShown_ = false;
+  std::function<FailurePlace(int)> PlaceAt_;
 };
 
 }  // namespace quarnel

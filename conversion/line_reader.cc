@@ -112,6 +112,7 @@ bool LineReader::LineInBuffer(std::string_view& Line) {
 }
 
 std::string_view LineReader::ReadLine() {
+  ++LinesRead_;
   if (MarkPending_) SkipByteOrderMark();
   std::string_view Line;
   if (LineInBuffer(Line)) return Line;
@@ -151,6 +152,7 @@ void LineReader::ReadLineByRuns(std::string& Line) {
     }
     Append(Line, Run, Run + 1);
     AfterStoredLineFeed = Byte == LineFeed;
+    StoredLineFeed_ = StoredLineFeed_ || AfterStoredLineFeed;
   }
 }
 

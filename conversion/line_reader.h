@@ -4,6 +4,7 @@
 // The line reader, through which DESCRIPT.ION is read line by line.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ class LineReader {
   // holds until the next call of AtEnd or ReadLine. Raises failure 5 for a
   // line longer than MaximumLineLength.
   std::string_view ReadLine();
+  // How many lines ReadLine has been asked for: the number of the line read
+  // last, or of the one being read when its reading raised, counted from 1
+  // by the line ends the reader keeps, as an editor shows the list.
+  std::uint64_t LinesRead() const { return LinesRead_; }
+  // Whether an LF has been stored in a line, not taken as its end.
+  bool StoredLineFeed() const { return StoredLineFeed_; }
   // The same, the line copied into Line.
   void ReadLine(std::string& Line) { Line.assign(ReadLine()); }
   // Step runs before every read of the file, which may wait, so that a stop
@@ -78,6 +85,8 @@ class LineReader {
   std::string Replay_;        // the first line's first bytes, taken for a mark
   bool ReplayPending_ = false;
   std::string Line_;  // the line read, where it is not the buffer's
+  std::uint64_t LinesRead_ = 0;
+  bool StoredLineFeed_ = false;
 };
 
 }  // namespace quarnel

@@ -25,6 +25,11 @@ std::vector<std::string> ReadAll(const std::string& Bytes, std::size_t Chunk,
     Reader.ReadLine(Line);
     Lines.push_back(Line);
   }
+  EXPECT_EQ(Reader.LinesRead(), Lines.size()) << "the count of lines, which failures name";
+  bool HeldLineFeed = false;
+  for (const std::string& Read : Lines)
+    HeldLineFeed = HeldLineFeed || Read.find('\n') != std::string::npos;
+  EXPECT_EQ(Reader.StoredLineFeed(), HeldLineFeed);
   return Lines;
 }
 
@@ -159,6 +164,7 @@ TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
       Reader.ReadLine(Line);
       EXPECT_EQ(FailureOf([&] { Reader.ReadLine(Line); }), FailureCode::IllegalFunctionCall)
           << "a line of 32,767 characters, buffer " << BufferSize;
+      EXPECT_EQ(Reader.LinesRead(), 2u) << "the line that raised is the one counted";
     }
   }
 }

@@ -22,6 +22,8 @@ class RunFiles {
   void OpenFilesBbsErr();
 
   LineReader& DescriptIon() { return *Reader_; }
+  const LineReader& DescriptIon() const { return *Reader_; }
+  bool DescriptIonOpen() const { return Reader_.has_value(); }
   OutputFile& FilesBbs() { return *FilesBbs_; }
   OutputFile& FilesBbsErr() { return *FilesBbsErr_; }
 
@@ -32,6 +34,15 @@ class RunFiles {
   void CompleteOutputs();
   // Drops what the run wrote: outputs being replaced keep what they held.
   void DiscardOutputs();
+  // From here on a run that fails keeps the old outputs rather than what it
+  // wrote before the failure.
+  void KeepOldOutputsOnFailure() { KeepOldOnFailure_ = true; }
+  // The run has failed (the failure screen, a break before the listing was
+  // complete, the plain report): outputs that have not taken their names
+  // are dropped if the old ones are kept, else left to take them.
+  void RunFailed() {
+    if (KeepOldOnFailure_) DiscardOutputs();
+  }
 
   // Closes every open file, the three in order, the outputs completed first.
   // Raises the first refusal once all have been tried; each file is closed
@@ -44,6 +55,7 @@ class RunFiles {
   std::optional<LineReader> Reader_;
   std::unique_ptr<OutputFile> FilesBbs_;
   std::unique_ptr<OutputFile> FilesBbsErr_;
+  bool KeepOldOnFailure_ = false;
 };
 
 }  // namespace quarnel

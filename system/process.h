@@ -8,7 +8,8 @@
 
 namespace quarnel {
 
-// The process around the program: its command line and standard output.
+// The process around the program: its command line, standard output and
+// standard error.
 class Process {
  public:
   virtual ~Process() = default;
@@ -17,6 +18,10 @@ class Process {
   virtual std::string CommandTail() const = 0;
   // Writes bytes to standard output, beside the console.
   virtual void WriteStandardOutput(std::string_view Bytes) = 0;
+  // Writes bytes to standard error at once, unbuffered; a refusal is ignored.
+  virtual void WriteStandardError(std::string_view Bytes) = 0;
+  // True when standard error is a terminal (on Windows, a console).
+  virtual bool StandardErrorIsTerminal() const = 0;
 };
 
 }  // namespace quarnel

@@ -10,8 +10,8 @@
 
 namespace quarnel {
 
-// The program's own process: argv, and standard output through the buffer
-// that the transcript shares, so that their order is kept.
+// The program's own process: argv, standard output through the buffer that
+// the transcript shares, so that their order is kept, and standard error.
 class RealProcess : public Process {
  public:
   RealProcess(int ArgumentCount, char** Arguments, OutputBuffer& StandardOutput);
@@ -21,6 +21,8 @@ class RealProcess : public Process {
 
   std::string CommandTail() const override { return Tail_; }
   void WriteStandardOutput(std::string_view Bytes) override;
+  void WriteStandardError(std::string_view Bytes) override;
+  bool StandardErrorIsTerminal() const override;
 
  private:
   std::string Tail_;

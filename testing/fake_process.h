@@ -1,7 +1,7 @@
 #ifndef QUARNEL_TESTING_FAKE_PROCESS_H
 #define QUARNEL_TESTING_FAKE_PROCESS_H
 
-// A fake process, for tests of the command line and of standard output.
+// A fake process, for tests of the command line and of standard output and error.
 
 #include <string>
 
@@ -14,8 +14,12 @@ class FakeProcess : public Process {
  public:
   std::string CommandTail() const override { return Tail; }
   void WriteStandardOutput(std::string_view Bytes) override { StandardOutput += Bytes; }
+  void WriteStandardError(std::string_view Bytes) override { StandardError += Bytes; }
+  bool StandardErrorIsTerminal() const override { return ErrorsOnTerminal; }
   std::string Tail;
   std::string StandardOutput;
+  std::string StandardError;
+  bool ErrorsOnTerminal = false;
 };
 
 }  // namespace quarnel

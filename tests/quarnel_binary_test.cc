@@ -140,9 +140,9 @@ TEST(QuarnelBinary, HelpAndVersionAreAnsweredWithoutTouchingTheArea) {
     std::vector<std::string> Arguments;
     const char* Begins;  // nullptr: a run
   } Cases[] = {
-      {{"--help"}, "Usage: quarnel [/Q] [/LFN]\n"},
-      {{"-h"}, "Usage: quarnel [/Q] [/LFN]\n"},
-      {{"/?"}, "Usage: quarnel [/Q] [/LFN]\n"},
+      {{"--help"}, "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"},
+      {{"-h"}, "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"},
+      {{"/?"}, "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"},
       {{"--version"}, "quarnel " QUARNEL_RELEASE "\n"},
       {{"--help", "/Q"}, nullptr},
       {{"-H"}, nullptr},

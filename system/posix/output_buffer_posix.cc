@@ -64,7 +64,6 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
   if (Outcome.Stopped) Stopped_ = true;
   if (Outcome.Unwritten == 0 || Outcome.Stopped) return;
   // A full or failing disk, or a reader gone: said once where it can be seen.
-  Lost_ = true;
   NoteTranscriptLost(Outcome.Error);
   if (Outcome.Error == EPIPE) {
     Stopped_ = true;

@@ -1,5 +1,7 @@
 #include "system/real_process.h"
 
+#include <unistd.h>
+
 #include "system/posix/standard_error.h"
 
 namespace quarnel {
@@ -16,11 +18,13 @@ std::string RealProcess::CommandTailOf(int ArgumentCount, char** Arguments) {
   return Tail;
 }
 
-// A failure report that standard output cannot take goes to standard error.
 void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Write(Bytes);
   StandardOutput_.Flush();
-  if (StandardOutput_.Lost()) WriteStandardErrorLine(Bytes);
 }
+
+void RealProcess::WriteStandardError(std::string_view Bytes) { WriteToStandardError(Bytes); }
+
+bool RealProcess::StandardErrorIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace quarnel

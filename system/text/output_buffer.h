@@ -36,9 +36,6 @@ class OutputBuffer {
   // Whether the writing has stopped for good: the reader has gone away, or
   // what the platform's part adds; writing is dropped from then on.
   bool Stopped() const { return Stopped_; }
-  // Whether a write has failed (a full or failing disk, a reader gone), so
-  // that what must be seen goes elsewhere too.
-  bool Lost() const { return Lost_; }
 
  private:
   void WriteOut(const char* Bytes, std::size_t Size);
@@ -48,7 +45,6 @@ class OutputBuffer {
   std::unique_ptr<char[]> Data_;
   std::size_t Used_ = 0;
   bool Stopped_ = false;
-  bool Lost_ = false;
 };
 
 }  // namespace quarnel

@@ -43,7 +43,6 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
     const DWORD Piece = Size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(Size);
     if (!WriteFile(Handle, Bytes, Piece, &Done, nullptr)) {
       // Any other error loses this piece; later writes try again.
-      Lost_ = true;
       if (ReaderGone(GetLastError())) Stopped_ = true;
       return;
     }

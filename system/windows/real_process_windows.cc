@@ -26,4 +26,21 @@ void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Flush();
 }
 
+// The bytes as they are: the program's texts and a list's bytes alike.
+void RealProcess::WriteStandardError(std::string_view Bytes) {
+  const HANDLE Errors = GetStdHandle(STD_ERROR_HANDLE);
+  if (Errors == nullptr || Errors == INVALID_HANDLE_VALUE) return;
+  while (!Bytes.empty()) {
+    DWORD Written = 0;
+    const auto Size = static_cast<DWORD>(Bytes.size());
+    if (!WriteFile(Errors, Bytes.data(), Size, &Written, nullptr) || Written == 0) return;
+    Bytes.remove_prefix(Written);
+  }
+}
+
+bool RealProcess::StandardErrorIsTerminal() const {
+  DWORD Mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &Mode) != 0;
+}
+
 }  // namespace quarnel
