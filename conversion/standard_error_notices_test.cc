@@ -118,7 +118,7 @@ TEST(StandardErrorNotices, AFullDiskNamesTheLineAndTheOutputItMet) {
     RunFixture Run;
     Run.Host.Tail = Case.Tail;
     const std::string List = LinesPastTheBuffer(Case.Line, Case.Ends);
-    const long Lines = std::count(List.begin(), List.end(), '\n');
+    const auto Lines = static_cast<long>(std::count(List.begin(), List.end(), '\n'));
     Run.Area.AddFile("DESCRIPT.ION", List);
     Run.Area.AddFile("README.TXT", "");
     Run.LongNames.AddFile("readme.txt");
