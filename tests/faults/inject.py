@@ -15,7 +15,8 @@ occurrence, EIO and ENOSPC also from it on), and the program is killed
   output its old content whole, its new one whole, or the start of the new
   one (the failure screen's partial listing); after a failure at the
   outputs' naming (line 14465) both old or both new;
-- after SIGTERM each output old or new whole, both alike;
+- SIGTERM, whenever it comes, ends the program by that signal, each
+  output old or new whole, both alike;
 - after SIGKILL each output old or new whole, nothing left but a dot-name;
 - no dot-name left otherwise (but where the removal of one was refused);
 - the listed files and DESCRIPT.ION as they were, a replaced output with
@@ -208,6 +209,8 @@ def check(case, done, before, after, old, new, injected):
         return (all(outputs[n] == old[n] for n in OUTPUTS) or
                 all(outputs[n] == new[n] for n in OUTPUTS))
 
+    if injected == "SIGTERM" and code not in (-15, 143):
+        broken.append("SIGTERM ended the run with %d, not by the signal" % code)
     if code == 0:
         # A refused probe (access denied) is a "not found" entry, as the
         # program has it, and nothing else changes.
