@@ -2,12 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean bench windows arm64 armhf
+.PHONY: all build run test clean bench windows arm64 armhf deb
 
 all: build
 
+# CMAKE_OPTIONS go to CMake as the tree is configured (make deb's too).
+CMAKE_OPTIONS ?=
 build:
-	cmake -S . -B $(BUILD) -DQUARNEL_WERROR=ON >/dev/null
+	cmake -S . -B $(BUILD) -DQUARNEL_WERROR=ON $(CMAKE_OPTIONS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Runs the program on a copy of the sample area, so the repository stays clean.
@@ -17,7 +19,12 @@ run: build
 	@echo; echo "--- $(BUILD)/area/FILES.BBS"; cat $(BUILD)/area/FILES.BBS
 	@echo "--- $(BUILD)/area/FILESBBS.ERR"; cat $(BUILD)/area/FILESBBS.ERR
 
+# The one target that needs GoogleTest: without it the tree has no tests.
 test: build
+	@grep -qx 'QUARNEL_WITH_TESTS:INTERNAL=ON' $(BUILD)/CMakeCache.txt || { \
+	  echo "make test: the tests need GoogleTest, which CMake did not find." >&2; \
+	  echo "Install it (Debian, Ubuntu, Raspberry Pi OS: sudo apt-get install libgtest-dev), then make test again." >&2; \
+	  exit 1; }
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
@@ -65,3 +72,16 @@ PREFIX ?= /usr/local
 .PHONY: install
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# The Debian package for this machine (amd64, arm64 or armhf), built by its
+# own compiler in a Release tree of its own and checked
+# (scripts/debian-package): quarnel_<release>_<arch>.deb here, then
+# sudo apt install ./quarnel_<release>_<arch>.deb. Needs dpkg-dev and file
+# besides the build's tools; lintian checks it where installed. PROFILE=1
+# optimises the program with a profile of its own runs first (python3;
+# about 3 % quicker, the training runs take a while on a small board).
+DEB_BUILD ?= $(BUILD)-deb
+DEB_DIR ?= .
+deb:
+	JOBS=$(JOBS) scripts/debian-package $(if $(filter 1,$(PROFILE)),--profile) --into "$(DEB_DIR)" $(DEB_BUILD) \
+	  $(CMAKE_OPTIONS) >/dev/null

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The long-name mode side by side with the default mode, on the same areas.
+"""The long-name mode, or other words, side by side with the default mode, on the same areas.
 
 For each size N it makes the benchmark's area (run_bench.py's: lower-case
 host files that DESCRIPT.ION names in upper case, about 5 % missing), then
@@ -13,7 +13,13 @@ that names the files as the directory spells them, the common case of a
 list that a file manager writes; and that list less its missing names. The
 outputs' line counts are checked against the area.
 
+With --against, the words given (parted by commas, such as
+--for=synchronet,--for=enigma) are each run as `quarnel WORD` beside
+`quarnel /Q` in place of /LFN, on the benchmark's list only unless
+--all-lists is given.
+
   compare_modes.py [--build build-bench] [--sizes 100000,1000000] [--rounds 7] [--cpu N]
+                   [--against WORD,WORD...] [--all-lists]
 """
 
 import argparse
@@ -50,15 +56,15 @@ def drop_missing(area):
                 file.write(line + b"\r\n")
 
 
-def measure(tools, area, rounds):
-    """Median seconds of each mode, the median ratio over the rounds and the
-    peak memory of each mode."""
-    times = {"/Q": [], "/LFN": []}
-    peaks = {"/Q": 0, "/LFN": 0}
+def measure(tools, area, rounds, other="/LFN"):
+    """Median seconds of /Q and of the other word, the median ratio over the
+    rounds (other over /Q) and the peak memory of each."""
+    times = {"/Q": [], other: []}
+    peaks = {"/Q": 0, other: 0}
     ratios = []
     transcript = os.path.join(area, "..", "transcript")
     for round_number in range(rounds):
-        order = ["/Q", "/LFN"] if round_number % 2 == 0 else ["/LFN", "/Q"]
+        order = ["/Q", other] if round_number % 2 == 0 else [other, "/Q"]
         took = {}
         for word in order:
             result = run_once(tools, [tools.quarnel, word], area, transcript)
@@ -67,7 +73,7 @@ def measure(tools, area, rounds):
             took[word] = result.seconds
             times[word].append(result.seconds)
             peaks[word] = max(peaks[word], result.max_rss)
-        ratios.append(took["/LFN"] / took["/Q"])
+        ratios.append(took[other] / took["/Q"])
     return {word: statistics.median(values) for word, values in times.items()}, \
         statistics.median(ratios), peaks
 
@@ -80,32 +86,43 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--cpu", default="",
                         help="pin every run to this CPU with taskset (such as 12)")
+    parser.add_argument("--against", default="/LFN",
+                        help="the words run beside /Q, parted by commas")
+    parser.add_argument("--all-lists", action="store_true",
+                        help="with --against, time the three lists, not the first only")
     arguments = parser.parse_args()
+    others = arguments.against.split(",")
+    labels = ("upper case", "as spelt", "as spelt, none missing")
+    if others != ["/LFN"] and not arguments.all_lists:
+        labels = labels[:1]
     run_bench.PIN = arguments.cpu
     tools = Tools(arguments.build)
     root = tempfile.mkdtemp(prefix="quarnel-modes-")
     try:
-        print("| N | list | default µs/record | /LFN µs/record | ratio "
-              "| peak memory default / /LFN |")
-        print("|---:|---|---:|---:|---:|---:|")
+        print("| N | list | words | default µs/record | words µs/record | ratio "
+              "| peak memory default / words |")
+        print("|---:|---|---|---:|---:|---:|---:|")
         for wanted in (int(size) for size in arguments.sizes.split(",")):
             records = fitting_size(root, wanted)
             if records == 0:
                 sys.exit(f"compare_modes: no room for {wanted} records")
             area, counts = make_area(tools, root, f"area-{records}", records, records)
-            for label in ("upper case", "as spelt", "as spelt, none missing"):
+            for label in labels:
                 if label == "as spelt":
                     lower_case_names(area)
                 if label == "as spelt, none missing":
                     drop_missing(area)
                     counts["missing"] = 0
-                medians, ratio, peaks = measure(tools, area, arguments.rounds)
-                errors = count_lines(os.path.join(area, "FILESBBS.ERR"))
-                if errors != counts["missing"]:
-                    sys.exit(f"compare_modes: {errors} errors, {counts['missing']} missing")
-                print(f"| {records:,} | {label} | {medians['/Q'] / records * 1e6:.2f} | "
-                      f"{medians['/LFN'] / records * 1e6:.2f} | {ratio:.3f} | "
-                      f"{peaks['/Q'] / MIB:.1f} MiB / {peaks['/LFN'] / MIB:.1f} MiB |", flush=True)
+                for other in others:
+                    medians, ratio, peaks = measure(tools, area, arguments.rounds, other)
+                    errors = count_lines(os.path.join(area, "FILESBBS.ERR"))
+                    if errors != counts["missing"]:
+                        sys.exit(f"compare_modes: {errors} errors, {counts['missing']} missing")
+                    print(f"| {records:,} | {label} | {other} | "
+                          f"{medians['/Q'] / records * 1e6:.2f} | "
+                          f"{medians[other] / records * 1e6:.2f} | {ratio:.3f} | "
+                          f"{peaks['/Q'] / MIB:.1f} MiB / {peaks[other] / MIB:.1f} MiB |",
+                          flush=True)
             shutil.rmtree(area)
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -11,7 +11,7 @@ namespace {
 
 TEST(CommandLineQuery, OnlyTheWholeTailAsksAQuestion) {
   const std::string_view Usage = AnswerToQuery("--help");
-  EXPECT_TRUE(Usage.starts_with("Usage: quarnel [/Q] [/LFN] [/KEEP]\n")) << Usage;
+  EXPECT_TRUE(Usage.starts_with("Usage: quarnel [/Q] [/LFN] [/KEEP] [--for=NAME]\n")) << Usage;
   EXPECT_TRUE(Usage.ends_with("man quarnel\n")) << Usage;
   for (const char* Tail : {"-h", "/?"}) EXPECT_EQ(AnswerToQuery(Tail), Usage) << Tail;
   EXPECT_EQ(AnswerToQuery("--version"), VersionLine);

@@ -9,6 +9,7 @@
 #include "conversion/keep_switch.h"
 #include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
+#include "conversion/reader_rules.h"
 #include "conversion/record_decision.h"
 #include "conversion/standard_error_notices.h"
 #include "conversion/summary.h"
@@ -124,6 +125,8 @@ void ConversionRun::Conversion() {
   Steps_.CheckBreak();
   LongNames_ = AsksForLongNames(Host_.CommandTail());
   if (AsksToKeepOnFailure(Host_.CommandTail())) Files_.KeepOldOutputsOnFailure();
+  Reader_ = ReaderAskedFor(Host_.CommandTail()).Asked;
+  if (Reader_ != Reader::None) Form_ = FormOf(RulesOf(Reader_).Layout, LongNames_);
   // Before the list is opened, whose opening reads the area's listing.
   Doing_ = "reading the area's directory";
   if (LongNames_) LongNameLookup_.Prepare();
@@ -165,6 +168,7 @@ Continuation ConversionRun::RecordLoopPass() {
     case RecordDecision::Kind::Invalid: return ReportInvalidLine();
     case RecordDecision::Kind::FileName: break;
   }
+  if (Reader_ != Reader::None) return ReaderPass(Record.NameLength);
   UpperCaseName(InputLine.substr(0, Record.NameLength), FileName);
   Steps_.CheckBreak();
   // A missing file takes the failure route that its code 53 would, without
@@ -190,6 +194,40 @@ Continuation ConversionRun::EndOfList() {
                "quarnel: DESCRIPT.ION has LF line ends only and was read as one record; "
                "/LFN reads it line by line\n");
   return Continuation::WindUp;
+}
+
+Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
+  UpperCaseName(InputLine.substr(0, NameLength), FileName);
+  Steps_.CheckBreak();
+  Steps_.LocationNumber.Set(Location::ProbeOpening);
+  if (!Area_.ProbeSpelling(FileName, HostName_))
+    return NextAfterFailure(Failure(FailureCode::FileNotFound));
+  Steps_.LocationNumber.Set(Location::Listing);
+  Steps_.CheckBreak();
+  // A name with a drive or a directory is no file of the area's own folder,
+  // where the readers look.
+  if (std::any_of(FileName.begin(), FileName.end(),
+                  [](char Byte) { return Byte == '\\' || Byte == ':'; }))
+    HostName_ = FileName;
+  return ListForReader(HostName_, InputLine.substr(NameLength));
+}
+
+Continuation ConversionRun::ListForReader(std::string_view Name, std::string_view Description) {
+  const std::string_view Joined = JoinDescription(Description, FormText_);
+  std::string_view Text = Joined;
+  const ReaderRules& Rules = RulesOf(Reader_);
+  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Joined);
+  if (!ReaderTakesName(Reader_, Name) ||
+      !ReaderKeepsText(Reader_, Form_, Name, Text, Listing_->RecordsWritten())) {
+    Errors_->ReportUnreadable(Name, Rules.Title, FileName);
+    return Continuation::RecordLoopHead;
+  }
+  if (Text.data() != Joined.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
+  Screen_.PrintText(Name);
+  Screen_.PrintLine(" Validated.");
+  Listing_->WriteFormEntry(Form_, Name, Text);
+  FileName.clear();
+  return Continuation::RecordLoopHead;
 }
 
 Continuation ConversionRun::ReportInvalidLine() {
@@ -229,6 +267,12 @@ Continuation ConversionRun::LongNamePass() {
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, FileName);
+  if (Reader_ != Reader::None) {
+    // The readers look for a path's parts parted by '/', which every host takes.
+    std::replace(FileName.begin(), FileName.end(), '\\', '/');
+    HostName_ = FileName;
+    return ListForReader(HostName_, LongNameRecord_.Description());
+  }
   Screen_.PrintText(FileName);
   Screen_.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());

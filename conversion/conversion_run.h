@@ -13,11 +13,14 @@
 #include "console/banner.h"
 #include "console/console.h"
 #include "console/run_clock.h"
+#include "conversion/cp437_transcoder.h"
 #include "conversion/error_list.h"
 #include "conversion/exit_code.h"
 #include "conversion/failure_handler.h"
+#include "conversion/listing_form.h"
 #include "conversion/listing_writer.h"
 #include "conversion/long_name_line.h"
+#include "conversion/reader_switch.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
 #include "conversion/steps.h"
@@ -40,6 +43,9 @@ class ConversionRun {
 
   // The whole run; gives the exit code.
   int Run();
+  // How many characters of the listing's descriptions became '?', having
+  // no code in the code page of the reader it was written for.
+  std::uint64_t CharactersReplaced() const { return CharactersReplaced_; }
 
  private:
   // Runs steps on the failure route and gives where the run goes on next: a
@@ -68,6 +74,12 @@ class ConversionRun {
   // The rest of a pass in the long-name mode, once the line is read.
   Continuation LongNamePass();
   Continuation ReportInvalidLine();
+  // The rest of a pass of the program's own mode when the listing is for a
+  // reader, once the line is found to name a file.
+  Continuation ReaderPass(std::size_t NameLength);
+  // Lists the file Name (as its directory spells it) for the reader, or
+  // reports it when the reader cannot take it whole.
+  Continuation ListForReader(std::string_view Name, std::string_view Description);
   // False when no file of the name FileName exists.
   bool ProbeOpen();
   int WindUp();
@@ -106,6 +118,13 @@ class ConversionRun {
   LongNameLine LongNameRecord_;
   std::vector<std::string_view> NameParts_;
   std::vector<std::string> Spelling_;
+  // The reader the listing is written for, and its form.
+  Reader Reader_ = Reader::None;
+  ListingForm Form_;
+  std::string HostName_;
+  std::string FormText_;
+  Cp437Transcoder Transcoder_;
+  std::uint64_t CharactersReplaced_ = 0;
 };
 
 }  // namespace quarnel

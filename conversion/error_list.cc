@@ -21,6 +21,13 @@ void ErrorList::ReportSpaceInName(std::string_view Name, std::string& FileName) 
   CountError(FileName);
 }
 
+void ErrorList::ReportUnreadable(std::string_view Name, std::string_view ReaderTitle,
+                                 std::string& FileName) {
+  FileName.assign(Name).append(" cannot be read by ").append(ReaderTitle);
+  WriteTextFileLine(FilesBbsErr_, FileName);
+  CountError(FileName);
+}
+
 void ErrorList::CountError(std::string& FileName) {
   ++ErrorCount_;
   FileName.clear();

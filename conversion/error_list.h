@@ -22,6 +22,9 @@ class ErrorList {
   void ReportInvalidLine(std::string_view InputLine, std::string& FileName);
   // The name in double quotes and " has a space in its name", then counts it.
   void ReportSpaceInName(std::string_view Name, std::string& FileName);
+  // "NAME cannot be read by READER", then counts it: a file that the reader
+  // the listing is written for could not import whole, left out of it.
+  void ReportUnreadable(std::string_view Name, std::string_view ReaderTitle, std::string& FileName);
   // One more entry; FileName is done with.
   void CountError(std::string& FileName);
 

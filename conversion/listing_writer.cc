@@ -11,6 +11,15 @@ constexpr std::string_view ThirteenSpaces = "             ";
 // Beside a long name, the first line keeps room for this much description.
 constexpr std::size_t DescriptionBesideLongName = 33;
 
+// Enough spaces to pad any name to its form's description column.
+constexpr std::string_view FormPadding =
+    "                                                                  ";
+static_assert(FormPadding.size() > 65);
+
+std::string_view WithoutTrailingSpaces(std::string_view Text) {
+  return Text.substr(0, Text.find_last_not_of(' ') + 1);
+}
+
 }  // namespace
 
 // Adding the words of the text one by one to a line of at most Limit
@@ -72,6 +81,36 @@ void ListingWriter::WriteLongNameEntry(std::string_view Name, std::string_view D
     const std::size_t Break = std::min(Description.find('\n'), Description.size());
     WriteWrapped(Description.substr(0, Break), ListingLineLimit);
     Description.remove_prefix(Break);
+  }
+}
+
+// The name goes out ahead of its line's padding and text, which spares
+// putting the three together for every entry.
+void ListingWriter::WriteFormEntry(const ListingForm& Form, std::string_view Name,
+                                   std::string_view Text) {
+  FilesBbs_.Write(Name);
+  if (Text.empty()) {
+    WriteLine(Form.AfterLoneName, {});
+    return;
+  }
+  const std::string_view Padding = FormPadding.substr(
+      0, Form.DescriptionColumn - std::min(Form.DescriptionColumn, Name.size() + 1) + 1);
+  if (Form.ContinuationPrefix.empty()) {
+    WriteLine(Padding, Text);
+    return;
+  }
+  std::size_t Length = NextFormBodyLength(Text, ListingLineLimit, Form.Starts);
+  if (Length > Form.FirstTextMost && MayStartLine(Text, Form.Starts)) {
+    WriteLine(Form.AfterLoneName, {});
+    Length = 0;
+  } else {
+    WriteLine(Padding, WithoutTrailingSpaces(Text.substr(0, Length)));
+  }
+  Text.remove_prefix(Length);
+  while (!Text.empty()) {
+    Length = NextFormBodyLength(Text, ListingLineLimit, Form.Starts);
+    WriteLine(Form.ContinuationPrefix, WithoutTrailingSpaces(Text.substr(0, Length)));
+    Text.remove_prefix(Length);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/listing_form.h"
 #include "system/file_system.h"
 
 namespace quarnel {
@@ -39,6 +40,11 @@ class ListingWriter {
   // the description (they are parted by LFs) starts a continuation line of
   // its own and is wrapped at 45.
   void WriteLongNameEntry(std::string_view Name, std::string_view Description);
+
+  // The entry of a file in the form a reader imports (conversion/listing_form.h):
+  // Name as the directory spells it, Text its description on one line
+  // (JoinDescription), never a word split.
+  void WriteFormEntry(const ListingForm& Form, std::string_view Name, std::string_view Text);
 
   std::uint64_t RecordsWritten() const { return RecordsWritten_; }
 

@@ -1,17 +1,20 @@
 // The program's entry: answers a question for help or the version, or wires
 // the real platform services to one run.
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "conversion/command_line_query.h"
 #include "conversion/conversion_run.h"
 #include "conversion/failure_codes.h"
+#include "conversion/reader_switch.h"
 #include "system/break_signal.h"
 #include "system/last_resort.h"
 #include "system/memory_reserve.h"
 #include "system/real_process.h"
 #include "system/real_services.h"
+#include "system/standard_error.h"
 
 namespace {
 
@@ -22,7 +25,12 @@ int RunInThisDirectory(int ArgumentCount, char** Arguments) {
   Console TextConsole(Real.Screen());
   ConversionRun Run(Real.Time(), Real.Keys(), Real.Sound(), Real.Files(), Real.Host(),
                     Real.Breaks(), TextConsole, Real.LongNames());
-  return Run.Run();
+  const int Code = Run.Run();
+  if (Run.CharactersReplaced() != 0)
+    Real.Host().WriteStandardError(
+        "quarnel: characters without a code in code page 437, listed as ?: " +
+        std::to_string(Run.CharactersReplaced()) + "\n");
+  return Code;
 }
 
 }  // namespace
@@ -43,6 +51,13 @@ int main(int ArgumentCount, char** Arguments) {
       if (!Answer.empty()) {
         WriteStandardOutputNow(Answer);
         return ExitCode::Success;
+      }
+      // A tail the program cannot follow changes nothing either.
+      const ReaderRequest Asked =
+          ReaderAskedFor(RealProcess::CommandTailOf(ArgumentCount, Arguments));
+      if (!Asked.Problem.empty()) {
+        WriteStandardError(Asked.Problem);
+        return ExitCode::UsageError;
       }
       Code = RunInThisDirectory(ArgumentCount, Arguments);
     } catch (...) {  // the run handles its own failures; only memory can run out before it can

@@ -118,7 +118,7 @@ TEST(StandardErrorNotices, AFullDiskNamesTheLineAndTheOutputItMet) {
     RunFixture Run;
     Run.Host.Tail = Case.Tail;
     const std::string List = LinesPastTheBuffer(Case.Line, Case.Ends);
-    const auto Lines = static_cast<long>(std::count(List.begin(), List.end(), '\n'));
+    const long long Lines = std::count(List.begin(), List.end(), '\n');
     Run.Area.AddFile("DESCRIPT.ION", List);
     Run.Area.AddFile("README.TXT", "");
     Run.LongNames.AddFile("readme.txt");
@@ -130,7 +130,7 @@ TEST(StandardErrorNotices, AFullDiskNamesTheLineAndTheOutputItMet) {
         "DESCRIPT.ION, writing " +
         std::string(Case.Output) + "\n");
     ASSERT_TRUE(std::regex_match(Run.Host.StandardError, Found, Notice)) << Run.Host.StandardError;
-    const long Line = std::stol(Found[1]);
+    const long long Line = std::stoll(Found[1]);
     EXPECT_GT(Line, Lines / 3);
     EXPECT_LE(Line, Lines);
   }

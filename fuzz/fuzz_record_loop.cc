@@ -1,9 +1,11 @@
 // The whole run over an in-memory file area that the input describes: any
 // DESCRIPT.ION, any names in the area, a disk that may fill up and keys that
-// may come, in the default mode or the long-name mode. The run ends with one
+// may come, in the default mode or the long-name mode, the listing in the
+// program's own form or a reader's. The run ends with one
 // of its exit codes, closes every file, and the outputs hold whole lines
 // only; in the long-name mode no name, however formed, ends it through the
 // failure screen.
+#include <array>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -79,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Choices & 8) Fixture.Breaks.BreakOnCheck = Input.Byte();
   const bool LongNames = Choices & 16;
   if (LongNames) Fixture.Host.Tail = "/LFN /Q";
+  // The listing for a reader, or the program's own.
+  constexpr std::array<const char*, 7> ReaderWords = {"",
+                                                      " --for=synchronet",
+                                                      " --for=enigma",
+                                                      " --for=htick",
+                                                      " --for=wwiv",
+                                                      " --for=mystic",
+                                                      " --for=maximus"};
+  Fixture.Host.Tail += ReaderWords[static_cast<std::size_t>(Choices >> 5) % ReaderWords.size()];
   AddArea(Input, Fixture.Area, Fixture.LongNames, LongNames);
   const std::string List = Expand(Input.Rest(), 200000);
   Fixture.Area.AddFile("DESCRIPT.ION", List);

@@ -6,7 +6,8 @@ the build that uses it. The areas are made the way the benchmark makes its
 own, from a fixed seed: a lower-case area of 20,000 files whose DESCRIPT.ION
 names them in upper case (about 5 % missing, descriptions of 2 to 20 words),
 run with the transcript written to a file and sent to /dev/null, a
-mixed-case one, and the lower-case one in the long-name mode. Each run must
+mixed-case one, the lower-case one in the long-name mode and the lower-case
+one listed for two readers (--for=synchronet, --for=enigma). Each run must
 end as a finished conversion does (exit code 0).
 
   profile_training.py PROGRAM
@@ -76,6 +77,8 @@ def main():
         run(program, lower, ["/Q"], os.devnull)
         run(program, mixed, ["/Q"], os.path.join(root, "transcript"))
         run(program, lower, ["/Q", "/LFN"], os.path.join(root, "transcript"))
+        run(program, lower, ["--for=synchronet"], os.path.join(root, "transcript"))
+        run(program, lower, ["--for=enigma"], os.path.join(root, "transcript"))
     finally:
         shutil.rmtree(root)
 

@@ -101,6 +101,15 @@ class FileSystem {
     File->Close();
     return true;
   }
+  // As ProbeIfPresent; when the file is there, Spelling holds the last part
+  // of its name as its directory spells it, which a reader that compares
+  // names with the disk needs. Here: the last part of Name as given.
+  virtual bool ProbeSpelling(std::string_view Name, std::string& Spelling) {
+    if (!ProbeIfPresent(Name)) return false;
+    const std::size_t Separator = Name.find_last_of("\\:");
+    Spelling.assign(Name.substr(Separator == std::string_view::npos ? 0 : Separator + 1));
+    return true;
+  }
   // The same as OpenIfPresent, a missing file raising 53.
   std::unique_ptr<InputFile> OpenForReading(std::string_view Name) {
     std::unique_ptr<InputFile> File = OpenIfPresent(Name);

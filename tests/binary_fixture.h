@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/posix/small_disk_fixture.h"
+#include "tests/program_command_fixture.h"
 
 namespace quarnel {
 
@@ -51,10 +52,12 @@ class AreaOnSmallDisk {
 struct BinaryResult {
   int ExitCode = -1;  // 128 + the signal when a signal ended it
   std::string StandardOutput;
+  std::string StandardError;
 };
 
 // Runs the built program in Directory with the given arguments, standard
-// input from StandardInput (a path) and standard output collected.
+// input from StandardInput (a path), standard output and standard error
+// collected.
 BinaryResult RunQuarnel(const std::string& Directory,
                         const std::vector<std::string>& Arguments = {"/Q"},
                         const std::string& StandardInput = "/dev/null");

@@ -53,7 +53,7 @@ std::string CopyOfTheProgram(std::string& Directory) {
   if (!mkdtemp(Template.data())) throw std::runtime_error("mkdtemp");
   Directory = Template;
   const fs::path Copy = fs::path(Directory) / "quarnel";
-  fs::copy_file(QUARNEL_BINARY, Copy);
+  fs::copy_file(TestedProgram(), Copy);
   fs::permissions(Directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(Copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -135,7 +135,7 @@ RunningQuarnel::RunningQuarnel(const std::string& Directory, const GuardedRun& H
     : Terminal_(How.Terminal), Deadline_(std::chrono::steady_clock::now() + How.TimeLimit) {
   std::vector<std::string> Argv = How.Wrapper;
   const std::vector<std::string> Program =
-      CommandStarting(How.User ? CopyOfTheProgram(CopyDirectory_) : std::string(QUARNEL_BINARY));
+      CommandStarting(How.User ? CopyOfTheProgram(CopyDirectory_) : std::string(TestedProgram()));
   Argv.insert(Argv.end(), Program.begin(), Program.end());
   Argv.insert(Argv.end(), How.Arguments.begin(), How.Arguments.end());
   if (!How.Wrapper.empty()) {

@@ -1,5 +1,6 @@
 #include "tests/program_command_fixture.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace quarnel {
@@ -24,6 +25,11 @@ std::string ShellQuoted(const std::string& Word) {
 }
 
 }  // namespace
+
+const char* TestedProgram() {
+  const char* Named = std::getenv("QUARNEL_TESTED_PROGRAM");
+  return Named && *Named ? Named : QUARNEL_BUILT_PROGRAM;
+}
 
 std::vector<std::string> CommandStarting(const std::string& Binary) {
   std::vector<std::string> Command = EmulatorWords();

@@ -140,9 +140,9 @@ TEST(QuarnelBinary, HelpAndVersionAreAnsweredWithoutTouchingTheArea) {
     std::vector<std::string> Arguments;
     const char* Begins;  // nullptr: a run
   } Cases[] = {
-      {{"--help"}, "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"},
-      {{"-h"}, "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"},
-      {{"/?"}, "Usage: quarnel [/Q] [/LFN] [/KEEP]\n"},
+      {{"--help"}, "Usage: quarnel [/Q] [/LFN] [/KEEP] [--for=NAME]\n"},
+      {{"-h"}, "Usage: quarnel [/Q] [/LFN] [/KEEP] [--for=NAME]\n"},
+      {{"/?"}, "Usage: quarnel [/Q] [/LFN] [/KEEP] [--for=NAME]\n"},
       {{"--version"}, "quarnel " QUARNEL_RELEASE "\n"},
       {{"--help", "/Q"}, nullptr},
       {{"-H"}, nullptr},

@@ -110,6 +110,17 @@ bool DosFileView::ProbeIfPresent(std::string_view Name) {
   return true;
 }
 
+bool DosFileView::ProbeSpelling(std::string_view Name, std::string& Spelling) {
+  if (DeviceNamed(Name) != DosDevice::None) return FileSystem::ProbeSpelling(Name, Spelling);
+  HostEntry Entry;
+  const HostHandle Handle = OpenHostFile(Name, Entry);
+  if (Handle == NoHandle) return false;
+  const HandleGuard Closing(*Host_, Handle);
+  if (!Host_->ListingVouchesFor(Entry)) Host_->CheckOpened(Handle, Entry, *State_);
+  Spelling.assign(Entry.Name.data());
+  return true;
+}
+
 std::unique_ptr<InputFile> DosFileView::OpenListForReading(std::string_view Name) {
   HostEntry Entry;
   const HostHandle Handle = OpenHostFile(Name, Entry);

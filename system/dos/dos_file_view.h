@@ -41,6 +41,8 @@ class DosFileView : public FileSystem {
   // as OpenIfPresent checks it. Nothing can ask the register of open files
   // between the opening and the closing, so the probe stays out of it.
   bool ProbeIfPresent(std::string_view Name) override;
+  // The probe, the spelling taken from the listing's entry of the file.
+  bool ProbeSpelling(std::string_view Name, std::string& Spelling) override;
   std::unique_ptr<InputFile> OpenListForReading(std::string_view Name) override;
   std::unique_ptr<OutputFile> OpenForWriting(std::string_view Name) override;
   const DeviceDetails& LastDeviceError() const override;
