@@ -5,10 +5,11 @@ For each size N it makes one area (the first tree's quarnel_make_area, as
 run_bench.py makes them), then runs `quarnel /Q` of every tree on it in
 rounds, each round starting with another tree so that drift spreads evenly.
 It prints, per tree, the median time per record and the median over the
-rounds of its time divided by the first tree's: the first tree is the one
-the others are measured against. Beside them stand the median user time per
-record and its difference from the first tree's as a share of the first
-tree's whole time per record: when the builds differ only in code that runs
+rounds of its time divided by the first tree's (the first tree is the one
+the others are measured against), with the middle half of those ratios,
+from the first quartile to the third, as their spread. Beside them stand
+the median user time per record and its difference from the first tree's
+as a share of the first tree's whole time per record: when the builds differ only in code that runs
 in the program itself, not in the kernel, that share is the steadier figure
 on a busy machine. The outputs of every tree (FILES.BBS, FILESBBS.ERR and
 the transcript, but for its lines that tell the clock) must be the same
@@ -20,12 +21,15 @@ times: a count that the other work on the machine does not disturb, though
 it leaves out the time spent in the kernel.
 
 With --mixed-case the area's host names are in mixed case, so that every
-one of them takes an entry in the directory index; with --to-null the
-transcript goes to /dev/null (and only the two files are compared); with
---cpu every run is pinned to that CPU.
+one of them takes an entry in the directory index; with --crafted they are
+the benchmark's family of names crafted to collide; with --long-names the
+program runs in its long-name mode (/LFN); with --to-null the transcript
+goes to /dev/null (and only the two files are compared); with --cpu every
+run is pinned to that CPU.
 
   compare_builds.py [--sizes 100000,1000000] [--rounds 9] [--callgrind]
-                    [--mixed-case] [--to-null] [--cpu N] BUILD BUILD...
+                    [--mixed-case | --crafted] [--long-names] [--to-null]
+                    [--cpu N] BUILD BUILD...
 
 Each BUILD is a tree configured with -DQUARNEL_BENCH=ON (make bench makes
 one); only its quarnel and, for the first tree, the bench tools are used.
@@ -58,6 +62,9 @@ def parse_arguments():
                         help="also count instructions under callgrind on the first size")
     parser.add_argument("--keep", action="store_true", help="keep the temporary areas")
     parser.add_argument("--mixed-case", action="store_true", help="mixed-case host names")
+    parser.add_argument("--crafted", action="store_true",
+                        help="host names of one family crafted to collide")
+    parser.add_argument("--long-names", action="store_true", help="run in long-name mode (/LFN)")
     parser.add_argument("--to-null", action="store_true", help="the transcript to /dev/null")
     parser.add_argument("--cpu", default="", help="pin every run to this CPU (taskset)")
     arguments = parser.parse_args()
@@ -81,13 +88,13 @@ def outputs_digest(area, transcript):
     return hashed.hexdigest()
 
 
-def instructions(program, area, root, to_null):
-    """The instructions callgrind counts for one run of `program /Q` in area."""
+def instructions(program, argv, area, root, to_null):
+    """The instructions callgrind counts for one run of program in area."""
     out = os.path.join(root, "callgrind.out")
     transcript = os.devnull if to_null else os.path.join(root, "callgrind-transcript.txt")
     with open(os.devnull, "rb") as nothing, open(transcript, "wb") as written:
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
-                        program, "/Q"], cwd=area, stdin=nothing, stdout=written,
+                        program, *argv], cwd=area, stdin=nothing, stdout=written,
                        stderr=subprocess.DEVNULL, check=False)
     with open(out) as report:
         for line in report:
@@ -99,14 +106,15 @@ def instructions(program, area, root, to_null):
 def compare_size(tools, programs, root, records, arguments):
     rounds = arguments.rounds
     area, counts = make_area(tools, root, f"area-{records}", records, records,
-                             arguments.mixed_case)
+                             arguments.mixed_case, arguments.crafted)
+    argv = ["/Q", "/LFN"] if arguments.long_names else ["/Q"]
     transcript = (os.devnull if arguments.to_null
                   else os.path.join(root, f"transcript-{records}.txt"))
     problems = []
     # A run of each first, not counted: caches warm, and the outputs compared.
     reference = None
     for build, program in programs:
-        run_once(tools, [program, "/Q"], area, transcript)
+        run_once(tools, [program, *argv], area, transcript)
         found = outputs_digest(area, transcript)
         reference = reference or found
         if found != reference:
@@ -115,7 +123,7 @@ def compare_size(tools, programs, root, records, arguments):
     for number in range(rounds):
         turn = number % len(programs)
         for build, program in programs[turn:] + programs[:turn]:
-            measured = run_once(tools, [program, "/Q"], area, transcript)
+            measured = run_once(tools, [program, *argv], area, transcript)
             if measured.code != 0:
                 problems.append(f"{build} exited with {measured.code}")
             times[build].append(measured)
@@ -127,16 +135,19 @@ def print_rows(programs, times, counted, records):
     first = times[first_build]
     first_seconds = statistics.median(r.seconds for r in first)
     first_user = statistics.median(r.user for r in first)
-    print("| build | µs/record | time ratio to first | user µs/record "
+    print("| build | µs/record | time ratio to first | middle half of the ratios | user µs/record "
           "| user difference / first's time |"
           f"{' instructions/record | instruction ratio |' if counted else ''}")
-    print(f"|---|---:|---:|---:|---:|{'---:|---:|' if counted else ''}")
+    print(f"|---|---:|---:|---|---:|---:|{'---:|---:|' if counted else ''}")
     for build, _ in programs:
         measured = times[build]
-        ratio = statistics.median(r.seconds / f.seconds for r, f in zip(measured, first))
+        ratios = [r.seconds / f.seconds for r, f in zip(measured, first)]
+        ratio = statistics.median(ratios)
+        low, _, high = (statistics.quantiles(ratios, n=4) if len(ratios) > 1
+                        else (ratio, ratio, ratio))
         user = statistics.median(r.user for r in measured)
         row = (f"| {build} | {statistics.median(r.seconds for r in measured) / records * 1e6:.3f} "
-               f"| {ratio:.4f} | {user / records * 1e6:.3f} "
+               f"| {ratio:.4f} | {low:.4f} to {high:.4f} | {user / records * 1e6:.3f} "
                f"| {(user - first_user) / first_seconds:+.2%} |")
         if counted:
             row += (f" {counted[build] / records:.0f} "
@@ -169,7 +180,8 @@ def main():
             problems += found
             counted = {}
             if arguments.callgrind and index == 0:
-                counted = {build: instructions(program, area, root, arguments.to_null)
+                argv = ["/Q", "/LFN"] if arguments.long_names else ["/Q"]
+                counted = {build: instructions(program, argv, area, root, arguments.to_null)
                            for build, program in programs}
             print_rows(programs, times, counted, records)
             if not arguments.keep:

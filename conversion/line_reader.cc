@@ -91,31 +91,9 @@ void LineReader::ConsumeLineFeedAfterReturn() {
   }
 }
 
-bool LineReader::LineInBuffer(std::string_view& Line) {
-  if (ReplayPending_ || SoftEnd_ || Position_ == Filled_) return false;
-  const std::size_t End = NextSpecial();
-  const char Byte = Buffer_[End];  // the NUL after the filled bytes if End is Filled_
-  const bool EndsLine = Byte == Return || (Byte == LineFeed && LineFeedEnds_);
-  if (!EndsLine || End - Position_ > MaximumLineLength) return false;
-  Line = std::string_view(Buffer_.data() + Position_, End - Position_);
-  Position_ = End + 1;
-  if (Byte != Return) return true;
-  const char After = Buffer_[Position_];  // the NUL put after the filled bytes, at their end
-  if (After == LineFeed) ++Position_;
-  if (After != Nul) return true;
-  // The LF may come after NULs or after the next read, which fills the
-  // buffer anew: the line is kept apart from it first.
-  Line_.assign(Line);
-  Line = Line_;
-  ConsumeLineFeedAfterReturn();
-  return true;
-}
-
 std::string_view LineReader::ReadLine() {
   ++LinesRead_;
   if (MarkPending_) SkipByteOrderMark();
-  std::string_view Line;
-  if (LineInBuffer(Line)) return Line;
   ReadLineByRuns(Line_);
   return Line_;
 }

@@ -61,12 +61,7 @@ class LineReader {
   // The position of the next byte in the buffer that is more than a
   // character of the line (CR, LF, NUL, Ctrl-Z), or Filled_ when none is.
   std::size_t NextSpecial() const;
-  // The common case of ReadLine: the line and the CR (or, read with today's
-  // line ends, LF) that ends it lie in the buffer with nothing between that
-  // needs more than storing, and it fits the limit. Gives it as it lies in
-  // the buffer, or reads nothing and gives false.
-  bool LineInBuffer(std::string_view& Line);
-  // The rest of ReadLine: the line read run by run into Line.
+  // Reads the next line run by run into Line.
   void ReadLineByRuns(std::string& Line);
   // Consumes the byte order mark the file begins with; bytes that began like
   // one but were none are kept in Replay_ for the first line (ReplayPending_,
@@ -84,7 +79,7 @@ class LineReader {
   bool MarkPending_ = false;  // the byte order mark is still to be looked for
   std::string Replay_;        // the first line's first bytes, taken for a mark
   bool ReplayPending_ = false;
-  std::string Line_;  // the line read, where it is not the buffer's
+  std::string Line_;  // the line read last
   std::uint64_t LinesRead_ = 0;
   bool StoredLineFeed_ = false;
 };

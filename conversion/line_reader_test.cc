@@ -146,7 +146,7 @@ TEST(LineReader, AgreesWithTheLiteralReadingOnRandomFiles) {
 
 TEST(LineReader, ReadsLinesUpToTheLimitAndRefusesLonger) {
   const std::string Longest(MaximumLineLength, 'x');
-  // Lines read run by run, and lines that lie whole in the buffer.
+  // Lines that span several fills of the buffer, and lines that lie in one.
   for (const std::size_t BufferSize : {1024u, 64u * 1024u}) {
     EXPECT_EQ(ReadAll(Longest + "\r\nend", 4096, BufferSize),
               (std::vector<std::string>{Longest, "end"}));

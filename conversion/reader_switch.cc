@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "system/dos/ascii_case_words.h"
+#include "system/dos/ascii_case.h"
 
 namespace quarnel {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "system/dos/ascii_case_words.h"
+#include "system/dos/ascii_case.h"
 
 namespace quarnel {
 namespace {
@@ -19,40 +19,12 @@ bool EqualsIgnoringLetterCase(std::string_view Name, std::string_view Upper) {
                     [](char A, char B) { return AsciiUpperCase(A) == B; });
 }
 
-// The lengths of the reserved names, a bit for each.
-constexpr unsigned ReservedLengths = [] {
-  unsigned Lengths = 0;
-  for (const std::string_view Name : ReservedNames) Lengths |= 1u << Name.size();
-  return Lengths;
-}();
-
-// The bytes a reserved name begins with, in either letter case.
-constexpr std::array<bool, 256> ReservedFirstBytes = [] {
-  std::array<bool, 256> Firsts{};
-  for (const std::string_view Name : ReservedNames) {
-    Firsts[static_cast<unsigned char>(Name.front())] = true;
-    Firsts[static_cast<unsigned char>(AsciiLowerCase(Name.front()))] = true;
-  }
-  return Firsts;
-}();
-
-// Whether Name has the length and the first byte of a reserved name: most
-// names of a list have not.
-bool MayBeReservedName(std::string_view Name) {
-  return Name.size() < 32 && (ReservedLengths >> Name.size() & 1) != 0 &&
-         ReservedFirstBytes[static_cast<unsigned char>(Name.front())];
-}
-
 }  // namespace
 
-bool IsReservedNameBySearch(std::string_view Name) {
+bool IsReservedName(std::string_view Name) {
   return std::any_of(ReservedNames.begin(), ReservedNames.end(), [Name](std::string_view Reserved) {
     return EqualsIgnoringLetterCase(Name, Reserved);
   });
-}
-
-bool IsReservedName(std::string_view Name) {
-  return MayBeReservedName(Name) && IsReservedNameBySearch(Name);
 }
 
 RecordDecision DecideRecord(std::string_view Line) {

@@ -27,9 +27,6 @@ RecordDecision DecideRecord(std::string_view Line);
 // Whether Name, in any letter case, is one of the program's own files or
 // another listing's, which a list never names.
 bool IsReservedName(std::string_view Name);
-// The same, each reserved name compared in turn; IsReservedName looks at
-// the length and the first byte before it compares.
-bool IsReservedNameBySearch(std::string_view Name);
 
 // Name with a-z turned into A-Z, other bytes as they are.
 void UpperCaseName(std::string_view Name, std::string& Into);

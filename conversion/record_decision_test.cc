@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <vector>
 
 namespace quarnel {
 namespace {
@@ -52,36 +50,6 @@ TEST(RecordDecision, UpperCasesOnlyAsciiLetters) {
   EXPECT_EQ(Name, "AB\x84Z.T~1");
   UpperCaseName("longer name.txt", Name);
   EXPECT_EQ(Name, "LONGER NAME.TXT");
-}
-
-// The look at the length and the first byte in front of the comparisons
-// turns no name away that a comparison would find, nor lets one through.
-TEST(RecordDecision, FindsReservedNamesAsTheSearchDoes) {
-  const std::vector<std::string> Seeds = {"",
-                                          "F",
-                                          "files.bbs",
-                                          "FILES.BBS ",
-                                          "fILES.bbs",
-                                          "Index.htm",
-                                          "INDEX.HTML",
-                                          "index.htmx",
-                                          "descript.ion",
-                                          "DESCRIPT.IO",
-                                          "Filesbbs.Err",
-                                          "xILES.BBS",
-                                          "FILES.FIX",
-                                          "files.fi\xd8",
-                                          "\xc6ILES.BBS",
-                                          "readme.txt"};
-  std::vector<std::string> Names = Seeds;
-  std::minstd_rand Random(7);
-  for (int Round = 0; Round < 2000; ++Round) {  // a letter's case, or a byte's bit 5, flipped
-    std::string Name = Seeds[Random() % Seeds.size()];
-    if (!Name.empty()) Name[Random() % Name.size()] ^= 0x20;
-    Names.push_back(Name);
-  }
-  for (const std::string& Name : Names)
-    EXPECT_EQ(IsReservedName(Name), IsReservedNameBySearch(Name)) << Name;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "system/dos/ascii_case_words.h"
+#include "system/dos/ascii_case.h"
 #include "system/dos/dos_path.h"
 #include "system/failure.h"
 
@@ -187,7 +187,7 @@ HostEntry DirectoryIndex::HostEntryOf(const PartKey& Key, const Entry* Found) {
   HostEntry Host;
   if (Found == nullptr) {
     // The padding stays NUL in lower case, which ends the name.
-    LowerCaseWords(Key.data(), Key.size(), Host.Name.data());
+    LowerCaseLetters(Key.data(), Key.size(), Host.Name.data());
     Host.Type = HostRegularFile;
     Host.Listed = false;
     return Host;

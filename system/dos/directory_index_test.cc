@@ -246,32 +246,6 @@ TEST(DirectoryIndexTest, TheShapeFilterTurnsAwayNoPartTheSearchFinds) {
   }
 }
 
-// The word-at-a-time key order against std::memcmp, on keys that differ
-// at every byte, by one bit or by the sign bit, and on random ones.
-TEST(DirectoryIndexTest, PartKeyBeforeIsByteOrder) {
-  std::vector<PartKey> Keys = {PartKey{}};
-  for (std::size_t At = 0; At < PartKey{}.size(); ++At)
-    for (const int Byte : {0x01, 0x20, 0x41, 0x7F, 0x80, 0xFF}) {
-      PartKey Key{};
-      Key.fill('A');
-      Key[At] = static_cast<char>(Byte);
-      Keys.push_back(Key);
-    }
-  std::mt19937 Random(12);
-  for (int Count = 0; Count < 200; ++Count) {
-    PartKey Key;
-    for (char& Byte : Key) Byte = static_cast<char>(Random() % 4 == 0 ? 'A' : Random() & 0xFF);
-    Keys.push_back(Key);
-  }
-  for (const PartKey& Left : Keys)
-    for (const PartKey& Right : Keys) {
-      ASSERT_EQ(PartKeyBefore(Left, Right), PartKeyBeforeByBytes(Left, Right))
-          << std::string(Left.data(), Left.size()) << " / "
-          << std::string(Right.data(), Right.size());
-      ASSERT_EQ(PartKeyEqual(Left, Right), Left == Right);
-    }
-}
-
 // The work of building and searching, counted in comparisons: the same for
 // a family of names chosen to share one hash-like fold as for ordinary
 // names, and within n log n.

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "system/dos/ascii_case_words.h"
+#include "system/dos/ascii_case.h"
 #include "system/failure.h"
 
 namespace quarnel {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,14 +23,10 @@ namespace quarnel {
 // side with the first in order first, and a search by halving
 // (MatchBySearch) takes O(log n) comparisons whatever the names.
 //
-// Match finds the same name faster. A part that no name could equal, by its
-// folded first and last units and its length, is turned away at once (the
+// Match finds the same name, but first turns away at once a part that no
+// name could equal, by its folded first and last units and its length: the
 // common case of a name in an area whose few names with a capital are
-// others). Otherwise a table hashed with a key drawn at
-// random for each index leads to the first name of each folded form. A
-// lookup that meets more than a few occupied slots before its own, as names
-// chosen against the hash would make it, is left to the search by halving,
-// so no choice of names makes a lookup slower than that.
+// others.
 template <typename Char>
 class LongNameIndex {
  public:
@@ -61,27 +56,16 @@ class LongNameIndex {
       const int Order = FoldedOf(Left).compare(FoldedOf(Right));
       return Order != 0 ? Order < 0 : NameOf(Left) < NameOf(Right);
     });
-    BuildTable();
   }
 
   // The name Part matches; empty when none does.
   View Match(View Part) const {
     const std::size_t Shape = ShapeOf(Part);
     if ((Shapes_[Shape / 64] >> Shape % 64 & 1) == 0) return {};
-    const View Wanted = FoldedPart(Part);
-    if (Table_.empty()) return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
-    const std::uint64_t Hash = HashOf(Wanted);
-    // Masked before it is narrowed, so that a 32-bit size_t takes the same slot.
-    for (std::size_t Probe = 0, Slot = static_cast<std::size_t>(Hash & (Table_.size() - 1));
-         Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Table_.size() - 1)) {
-      const std::uint32_t First = Table_[Slot];
-      if (First == Empty) return {};
-      if (FoldedOf(Entries_[First]) == Wanted) return MatchFrom(First, Part, Wanted);
-    }
-    return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
+    return MatchBySearch(Part);
   }
 
-  // The same by the search by halving alone: the plain form of Match.
+  // The same by the search alone: the plain form of Match.
   View MatchBySearch(View Part) const {
     const View Wanted = FoldedPart(Part);
     return MatchFrom(FirstBySearch(Wanted), Part, Wanted);
@@ -103,9 +87,6 @@ class LongNameIndex {
     std::uint32_t Offset;
     std::uint32_t Length;
   };
-  static constexpr std::uint32_t Empty = UINT32_MAX;
-  static constexpr std::size_t ProbeLimit = 16;
-
   // One of 256 shapes of a name, the same for every name of one folded form.
   static std::size_t ShapeOf(View Name) {
     if (Name.empty()) return 0;
@@ -154,42 +135,10 @@ class LongNameIndex {
     return Found;
   }
 
-  std::uint64_t HashOf(View Folded) const {
-    std::uint64_t Hash = Key_;
-    for (const Char Unit : Folded) {
-      Hash = (Hash ^ static_cast<std::make_unsigned_t<Char>>(Unit)) *
-             std::uint64_t{0x9E3779B97F4A7C15};
-      Hash ^= Hash >> 29;
-    }
-    return Hash ^ (Hash >> 32);
-  }
-
-  // One slot per folded form, leading to its first entry; a form whose
-  // slot lies too far off is left out, and its lookups search by halving.
-  void BuildTable() {
-    Table_.clear();
-    if (Entries_.size() < 16) return;
-    Key_ = std::random_device{}() | static_cast<std::uint64_t>(std::random_device{}()) << 32;
-    std::size_t Size = 32;
-    while (Size < 2 * Entries_.size()) Size *= 2;
-    Table_.assign(Size, Empty);
-    for (std::size_t At = 0; At < Entries_.size(); ++At) {
-      if (At > 0 && FoldedOf(Entries_[At]) == FoldedOf(Entries_[At - 1])) continue;
-      std::size_t Slot = static_cast<std::size_t>(HashOf(FoldedOf(Entries_[At])) & (Size - 1));
-      for (std::size_t Probe = 0; Probe < ProbeLimit; ++Probe, Slot = (Slot + 1) & (Size - 1)) {
-        if (Table_[Slot] != Empty) continue;
-        Table_[Slot] = static_cast<std::uint32_t>(At);
-        break;
-      }
-    }
-  }
-
   std::basic_string<Char> Text_;
   std::basic_string<Char> Folded_;
   std::vector<Entry> Entries_;
-  std::vector<std::uint32_t> Table_;
-  std::array<std::uint64_t, 4> Shapes_{};  // the shapes of the names, one bit each
-  std::uint64_t Key_ = 0;
+  std::array<std::uint64_t, 4> Shapes_{};   // the shapes of the names, one bit each
   mutable std::basic_string<Char> Wanted_;  // the part being matched, folded
 };
 

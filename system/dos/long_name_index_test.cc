@@ -47,9 +47,10 @@ TEST(LongNameIndex, WideNamesMatchByTheSameRule) {
   EXPECT_EQ(Index.Match(L"\u0440\u0430\u0431\u043E\u0442\u0430.odt"), L"");
 }
 
-// The hashed lookup against the search by halving, on many names that
-// differ only in letter case, and on parts that are no name.
-TEST(LongNameIndex, TheHashedLookupFindsWhatTheSearchFinds) {
+// Match against the search alone, on names that differ only in letter case
+// and on parts that are no name: the filter of shapes turns away no part
+// that the search finds.
+TEST(LongNameIndex, TheShapeFilterTurnsAwayNoPartTheSearchFinds) {
   std::minstd_rand Random(17);
   auto Letters = [&Random](std::size_t Count) {
     std::string Name;
@@ -59,7 +60,7 @@ TEST(LongNameIndex, TheHashedLookupFindsWhatTheSearchFinds) {
     }
     return Name;
   };
-  // Few names turn most parts away by their shape; many are hashed.
+  // Few names turn most parts away by their shape; many let most through.
   for (const int Count : {3, 12, 3000}) {
     std::vector<std::string> Names;
     Names.reserve(static_cast<std::size_t>(Count));

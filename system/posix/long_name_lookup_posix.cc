@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "system/dos/ascii_case_words.h"
+#include "system/dos/ascii_case.h"
 #include "system/failure.h"
 #include "system/posix/refusals_posix.h"
 #include "system/posix/retried_call.h"
