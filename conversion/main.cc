@@ -65,6 +65,11 @@ int main(int ArgumentCount, char** Arguments) {
       Code = ExitCode::PlainFailureReport;
     }
   }
+  // A stop that came after the run last looked for one (during its last
+  // writes and closes) ends the program all the same; from here on the
+  // system's own handling ends it.
+  if (const int Late = BreakSignalWatch::TakeStop(); Late != 0)
+    Code = ExitCode::StoppedBySignal + Late;
   if (Code > ExitCode::StoppedBySignal && Code < ExitCode::PlainFailureReport &&
       Code != ExitCode::Interrupted)
     BreakSignalWatch::EndBy(Code - ExitCode::StoppedBySignal);

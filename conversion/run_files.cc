@@ -5,6 +5,7 @@
 
 #include "system/dos/list_coding.h"
 #include "system/failure.h"
+#include "system/output_pair.h"
 
 namespace quarnel {
 
@@ -32,14 +33,11 @@ void RunFiles::OpenFilesBbsErr() { FilesBbsErr_ = Files_.OpenForWriting("FILESBB
 
 void RunFiles::CompleteOutputs() {
   try {
-    if (FilesBbs_) FilesBbs_->Settle();
-    if (FilesBbsErr_) FilesBbsErr_->Settle();
-    if (FilesBbs_) FilesBbs_->TakeName();
+    TakeNamesTogether(FilesBbs_.get(), FilesBbsErr_.get());
   } catch (const Failure&) {
     DiscardOutputs();
     throw;
   }
-  if (FilesBbsErr_) FilesBbsErr_->TakeName();
 }
 
 void RunFiles::DiscardOutputs() {

@@ -30,9 +30,10 @@ class RunFiles {
   OutputFile& FilesBbs() { return *FilesBbs_; }
   OutputFile& FilesBbsErr() { return *FilesBbsErr_; }
 
-  // Gives both outputs their names with what the run wrote to them: both
-  // are first put on the disk, so that a refusal of either leaves both as
-  // they were before the run (each is then dropped) and raises.
+  // Gives both outputs their names with what the run wrote to them, as one
+  // (system/output_pair.h): a refusal of either leaves both as they were
+  // before the run (each is then dropped) and raises; a disk that does not
+  // confirm the names raises with both outputs new.
   void CompleteOutputs();
   // Drops what the run wrote: outputs being replaced keep what they held.
   void DiscardOutputs();

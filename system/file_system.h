@@ -66,6 +66,19 @@ class OutputFile {
   // Takes the name unless that was done, and closes. The file is closed
   // afterwards even when this raises.
   virtual void Close() = 0;
+
+  // Two outputs take their names as one (system/output_pair.h) in three
+  // steps. TakeNameKeepingOld settles the file and gives it the output's
+  // name, keeping the old output aside where the file system can; it raises
+  // as TakeName, the output then as it was. RestoreOld gives the name back
+  // to the old output so kept (or to none where there was none) and closes;
+  // it never raises. ConfirmName drops the old output kept aside, puts the
+  // name on the disk and closes; it raises as a write-out when the disk does
+  // not confirm the name, which stays all the same. A file that keeps
+  // nothing aside takes its name whole at the first step.
+  virtual void TakeNameKeepingOld() { TakeName(); }
+  virtual void RestoreOld() {}
+  virtual void ConfirmName() {}
 };
 
 // The DOS view of the files: names in the 8.3 form with drive and directory,

@@ -43,7 +43,8 @@ class LongNameLookup {
   // there; Spelling then holds each part as its directory spells it, in the
   // list's bytes. False when no such file can be opened, whatever the
   // reason. Raises only for trouble of the system itself: 67 when no file
-  // handle is left, 57 for a device error.
+  // handle is left, 57 for a device error, 61 for a full disk, 71 and 72
+  // for a drive without a medium or with one it cannot read.
   virtual bool FindFile(std::span<const std::string_view> Parts,
                         std::vector<std::string>& Spelling) = 0;
 };

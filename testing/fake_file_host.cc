@@ -81,14 +81,23 @@ class FakeHostOutput {
     ++Held_->Settles;
     return TakeRefusal(*Held_, HostStep::WritingOut, Path_);
   }
-  HostError TakeName() {
+  HostError TakeNameKeepingOld() {
     if (const HostError Error = TakeRefusal(*Held_, HostStep::WritingOut, Path_); Error != 0)
       return Error;
+    Existed_ = Held_->Nodes.count(Path_) > 0;
     FakeFileHost::Store::Node& Node = Held_->Nodes[Path_];
     if (Node.Id == 0) Node.Id = 1000 + Held_->Nodes.size();
+    Kept_ = Node.Bytes;
     Node.Bytes = Written_;
     return 0;
   }
+  void RestoreOld() {
+    if (Existed_)
+      Held_->Nodes[Path_].Bytes = Kept_;
+    else
+      Held_->Nodes.erase(Path_);
+  }
+  HostError ConfirmName() { return 0; }
   void Discard() {}
   void Close() {}
   void ReleaseLock() { --Held_->LockHolders; }
@@ -97,6 +106,8 @@ class FakeHostOutput {
   std::shared_ptr<FakeFileHost::Store> Held_;
   std::string Path_;
   std::string Written_;
+  std::string Kept_;  // what the output held before it took its name
+  bool Existed_ = false;
 };
 
 }  // namespace

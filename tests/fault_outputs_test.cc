@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/binary_fixture.h"
 #include "tests/fault_fixture.h"
@@ -212,6 +214,69 @@ TEST(Fault, WhatAnOrdinaryUserMayNotReadOrWrite) {
     if (Case.Errors) {
       EXPECT_EQ(Area.Read("FILESBBS.ERR"), Case.Errors);
     }
+  }
+}
+
+// The second output's naming refused (strace makes the call fail): the
+// first output gets its old file back, so the two stay one run's; an old
+// listing beside a new error list, or the other way round.
+TEST(Fault, ASecondNameRefusedGivesTheFirstItsOldOneBack) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  const struct {
+    const char* Refused;
+    bool OldErrorList;  // else FILESBBS.ERR is new, and linked to its name
+  } Cases[] = {
+      {"inject=renameat2:error=EIO:when=2", true},
+      {"inject=renameat2:error=EROFS:when=2", true},
+      // Both ways of linking a nameless file refused.
+      {"inject=linkat:error=EIO:when=2+", false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Refused);
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", "a.txt here\r\ngone.zip missing\r\n");
+    Area.Write("a.txt", "");
+    Area.Write("FILES.BBS", OldOutputs.at("FILES.BBS"));
+    if (Case.OldErrorList) Area.Write("FILESBBS.ERR", OldOutputs.at("FILESBBS.ERR"));
+    const GuardedResult Result = RunGuarded(
+        Area.Path(),
+        GuardedRun().Under({"strace", "-f", "-qq", "-o", "/dev/null", "-e", Case.Refused}));
+    EXPECT_EQ(Result.ExitCode, 255) << Result.Describe();
+    EXPECT_TRUE(Has(Result.Output, " in line 14465 of module QUARNEL")) << Result.Output;
+    EXPECT_EQ(Area.Read("FILES.BBS"), OldOutputs.at("FILES.BBS"));
+    EXPECT_EQ(fs::exists(fs::path(Area.Path()) / "FILESBBS.ERR"), Case.OldErrorList);
+    if (Case.OldErrorList) {
+      EXPECT_EQ(Area.Read("FILESBBS.ERR"), OldOutputs.at("FILESBBS.ERR"));
+    }
+    std::size_t Names = 0;
+    for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Area.Path())) ++Names;
+    EXPECT_EQ(Names, Case.OldErrorList ? 4u : 3u) << "nothing left beside them";
+  }
+}
+
+// Standard output that cannot take the transcript (a full disk, a reader
+// gone): said once on standard error, and the run ends as its own.
+TEST(Fault, ATranscriptThatCannotBeWrittenIsSaidOnceOnStandardError) {
+  const struct {
+    const char* Where;
+    std::vector<std::string> Shell;
+    const char* Reason;
+  } Cases[] = {
+      {"a full disk", {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full"}, "No space left on device"},
+      {"a reader gone",
+       {"bash", "-c", "set -o pipefail; { sleep 0.2; exec \"$0\" \"$@\"; } | true"},
+       "Broken pipe"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Where);
+    TemporaryArea Area;
+    Area.Write("DESCRIPT.ION", LongList(50));
+    Area.Write("a.txt", "");
+    const GuardedResult Result = RunGuarded(Area.Path(), GuardedRun().Under(Case.Shell));
+    EXPECT_EQ(Result.ExitCode, 0) << Result.Describe();
+    EXPECT_EQ(Result.Errors, std::string("quarnel: standard output cannot take the transcript: ") +
+                                 Case.Reason + "\n");
+    EXPECT_EQ(Area.Read("FILES.BBS"), UndisturbedRun(LongList(50)).Listing);
   }
 }
 

@@ -23,8 +23,11 @@ namespace quarnel {
 //   void WriteAll(std::string_view Bytes, DosFileState& State);
 //     writes the bytes out, raising through State what it could not write;
 //   HostError Settle();    // puts what was written on the disk; 0, or the error
-//   HostError TakeName();  // gives it the output's name, closing it; 0, or the error
-//   void Discard();        // closes it, the output kept as it was
+//   HostError TakeNameKeepingOld();  // gives it the output's name, the old output
+//                          // kept aside where it can be; 0, or the error (then as it was)
+//   void RestoreOld();     // the name back to the old output kept aside, or to none
+//   HostError ConfirmName();  // drops what was kept aside, puts the name on the disk
+//   void Discard();        // closes it; an output not named yet stays as it was
 //   void Close();          // gives back what it holds but the lock
 //   void ReleaseLock();    // gives back its hold of the area's lock
 template <typename HostOutput>
@@ -67,15 +70,35 @@ class DosOutputFile final : public OutputFile {
   }
 
   void TakeName() override {
-    if (!Open_) return;
+    TakeNameKeepingOld();
+    ConfirmName();
+  }
+
+  void TakeNameKeepingOld() override {
+    if (!Open_ || Named_) return;
     try {
       Settle();
     } catch (const Failure&) {
       Discard();
       throw;
     }
-    const HostError Error = Output_.TakeName();
-    Release();
+    if (const HostError Error = Output_.TakeNameKeepingOld(); Error != 0) {
+      Discard();
+      State_->Refuse(Error, HostStep::WritingOut);
+    }
+    Named_ = true;
+  }
+
+  void RestoreOld() override {
+    if (!Open_ || !Named_) return;
+    Output_.RestoreOld();
+    Discard();
+  }
+
+  void ConfirmName() override {
+    if (!Open_ || !Named_) return;
+    const HostError Error = Output_.ConfirmName();
+    Discard();
     if (Error != 0) State_->Refuse(Error, HostStep::WritingOut);
   }
 
@@ -107,6 +130,7 @@ class DosOutputFile final : public OutputFile {
   std::string DosPath_;
   bool Open_ = true;
   bool Settled_ = false;
+  bool Named_ = false;
   FileWriteBuffer Buffer_;
 };
 

@@ -12,8 +12,8 @@ namespace quarnel {
 // the first output until the last one has its name or has been dropped. A
 // second run waits for it, looking for Ctrl-C and the stop requests while it
 // waits, and then finds the first run's outputs complete. Where the
-// directory cannot be opened or locked (no read permission, a file system
-// without locks) the run goes on without it.
+// directory cannot be read or the file system has no locks the run goes on
+// without it; any other refusal (a device error) is the run's failure.
 class AreaLock {
  public:
   AreaLock() = default;
@@ -21,8 +21,9 @@ class AreaLock {
   AreaLock(const AreaLock&) = delete;
   AreaLock& operator=(const AreaLock&) = delete;
 
-  // Takes the lock on the directory Folder, or counts one more holder.
-  void Take(int Folder, Interrupts& Breaks);
+  // Takes the lock on the directory Folder, or counts one more holder; 0,
+  // or the errno that refused it (then nothing is held).
+  int Take(int Folder, Interrupts& Breaks);
   // One holder less; the last gives the lock back.
   void Release();
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "system/posix/retried_call.h"
+
 namespace quarnel {
 
 // The index takes d_type as its types unchanged.
@@ -15,9 +17,14 @@ static_assert(HostRegularFile == DT_REG);
 std::optional<DirectoryIndex> ReadDirectoryIndex(
     int DirectoryFd, const std::function<void(const ListedName&)>& AlsoTo) {
   // fdopendir takes over its descriptor, so it gets a copy of its own.
-  int ListingFd = openat(DirectoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int ListingFd = Retried(
+      [DirectoryFd] { return openat(DirectoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (ListingFd < 0) return std::nullopt;
-  DIR* Directory = fdopendir(ListingFd);
+  // fdopendir asks fcntl and fstat, either of which a signal may interrupt.
+  DIR* Directory = nullptr;
+  do {
+    Directory = fdopendir(ListingFd);
+  } while (Directory == nullptr && errno == EINTR);
   if (Directory == nullptr) {
     int Error = errno;
     close(ListingFd);
@@ -28,6 +35,7 @@ std::optional<DirectoryIndex> ReadDirectoryIndex(
   while (true) {
     errno = 0;
     const dirent* Next = readdir(Directory);
+    if (Next == nullptr && errno == EINTR) continue;  // the same place is read again
     if (Next == nullptr) break;
     const ListedName Listed{Next->d_name, Next->d_type};
     Building.Take(Listed);

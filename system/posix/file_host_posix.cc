@@ -17,6 +17,7 @@
 #include "system/posix/long_name_lookup_posix.h"
 #include "system/posix/output_replacement_posix.h"
 #include "system/posix/refusals_posix.h"
+#include "system/posix/retried_call.h"
 
 namespace quarnel {
 namespace {
@@ -45,8 +46,25 @@ bool ListedAsDevice(unsigned char Type) { return Type == DT_CHR || Type == DT_BL
   State.Refuse(static_cast<HostError>(Error), Step);
 }
 
+// What fstat says of an open file; its refusal raises as a listing's would,
+// the file left to its caller to close.
+struct stat StatusOf(int Fd, DosFileState& State) {
+  struct stat Status;
+  if (Retried([Fd, &Status] { return fstat(Fd, &Status); }) != 0)
+    Refuse(errno, HostStep::Opening, State);
+  return Status;
+}
+
+// Reads and writes on Fd, opened without blocking, block from here on.
+void Blocking(int Fd, DosFileState& State) {
+  const int Flags = Retried([Fd] { return fcntl(Fd, F_GETFL); });
+  if (Flags < 0 || Retried([Fd, Flags] { return fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK); }) != 0)
+    Refuse(errno, HostStep::Opening, State);
+}
+
 int OpenRootPath(const std::string& HostRoot, int& Error) {
-  const int Fd = open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int Fd =
+      Retried([&HostRoot] { return open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
   Error = Fd < 0 ? errno : 0;
   return Fd;
 }
@@ -75,9 +93,8 @@ PosixFileHost::~PosixFileHost() {
 }
 
 OpenedDirectory PosixFileHost::OpenRoot(DosFileState& State) {
-  if (RootFd_ < 0)
-    Raise(RootError_ == EACCES ? FailureCode::PathFileAccessError : FailureCode::PathNotFound);
-  const int Fd = fcntl(RootFd_, F_DUPFD_CLOEXEC, 0);
+  if (RootFd_ < 0) Refuse(RootError_, HostStep::Listing, State);
+  const int Fd = Retried([this] { return fcntl(RootFd_, F_DUPFD_CLOEXEC, 0); });
   if (Fd < 0) Refuse(errno, HostStep::Listing, State);
   return Opened(Fd, "", State);
 }
@@ -96,7 +113,7 @@ OpenedDirectory PosixFileHost::OpenDirectory(const HostDirectory& Parent, const 
 
 OpenedDirectory PosixFileHost::Opened(int Fd, std::string HostPrefix, DosFileState& State) {
   struct stat Status;
-  if (fstat(Fd, &Status) != 0) {
+  if (Retried([Fd, &Status] { return fstat(Fd, &Status); }) != 0) {
     const int Error = errno;
     close(Fd);
     Refuse(Error, HostStep::Listing, State);
@@ -141,26 +158,24 @@ bool PosixFileHost::ListingVouchesFor(const HostEntry& Entry) const {
 }
 
 HostIdentity PosixFileHost::CheckOpened(HostHandle Handle, const HostEntry& Entry,
-                                        DosFileState& /*State*/) {
+                                        DosFileState& State) {
   // What was opened, not what was listed: a link that leads to a directory
   // is a directory, and a device is opened only under its own name, never
   // through a link.
-  struct stat Status;
-  const bool Known = fstat(DescriptorOf(Handle), &Status) == 0;
-  if (!Known || S_ISDIR(Status.st_mode) ||
-      (IsDevice(Status.st_mode) && !ListedAsDevice(Entry.Type)))
+  const struct stat Status = StatusOf(DescriptorOf(Handle), State);
+  if (S_ISDIR(Status.st_mode) || (IsDevice(Status.st_mode) && !ListedAsDevice(Entry.Type)))
     Raise(FailureCode::PathFileAccessError);
   return IdentityOf(Status);
 }
 
 HostIdentity PosixFileHost::CheckList(HostHandle Handle, const HostEntry& /*Entry*/,
-                                      DosFileState& /*State*/) {
+                                      DosFileState& State) {
   // Opened without blocking, so that a FIFO without a writer cannot hold the
   // run before this check; a regular file reads as if it had blocked.
   const int Fd = DescriptorOf(Handle);
-  struct stat Status;
-  if (fstat(Fd, &Status) != 0 || !S_ISREG(Status.st_mode)) Raise(FailureCode::PathFileAccessError);
-  fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  const struct stat Status = StatusOf(Fd, State);
+  if (!S_ISREG(Status.st_mode)) Raise(FailureCode::PathFileAccessError);
+  Blocking(Fd, State);
   return IdentityOf(Status);
 }
 
@@ -190,15 +205,20 @@ int PosixFileHost::OpenExistingOutput(const char* HostPath, bool Listed, DosFile
   return Fd;
 }
 
-struct stat PosixFileHost::CheckOutput(int Fd, const DosFileState& State) {
+struct stat PosixFileHost::CheckOutput(int Fd, DosFileState& State) {
   // A FIFO or socket that did open is no file. No write bit at all is the
   // read-only attribute, which binds root too. A second name of a file, or
   // a file open for reading (DESCRIPT.ION through a link), would lose that
   // file's content to the listing.
   struct stat Opened;
-  const bool Refused = fstat(Fd, &Opened) != 0 || S_ISFIFO(Opened.st_mode) ||
-                       S_ISSOCK(Opened.st_mode) || (Opened.st_mode & 0222) == 0 ||
-                       Opened.st_nlink > 1 || State.Open.IsOpenForReading(IdentityOf(Opened));
+  if (Retried([Fd, &Opened] { return fstat(Fd, &Opened); }) != 0) {
+    const int Error = errno;
+    close(Fd);
+    Refuse(Error, HostStep::Creating, State);
+  }
+  const bool Refused = S_ISFIFO(Opened.st_mode) || S_ISSOCK(Opened.st_mode) ||
+                       (Opened.st_mode & 0222) == 0 || Opened.st_nlink > 1 ||
+                       State.Open.IsOpenForReading(IdentityOf(Opened));
   if (Refused) {
     close(Fd);
     Raise(FailureCode::PathFileAccessError);
@@ -220,13 +240,15 @@ std::unique_ptr<OutputFile> PosixFileHost::OpenOutput(const OutputTarget& Target
     if (Folder != RootFd_) close(Folder);
     throw;
   }
+  if (const HostError Error = File->Output().LockError(); Error != 0)
+    State->Refuse(Error, HostStep::Creating);
   const HostEntry& Entry = Target.Entry;
   std::string Storage;
   const int Old = OpenExistingOutput(HostPathOf(Prefix, Entry, Storage), Entry.Listed, *State);
   struct stat Status {};
   if (Old >= 0) {
     Status = CheckOutput(Old, *State);
-    fcntl(Old, F_SETFL, fcntl(Old, F_GETFL) & ~O_NONBLOCK);
+    Blocking(Old, *State);
   }
   // A new output bears the upper-case DOS name.
   const std::string HostName =

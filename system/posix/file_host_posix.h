@@ -92,7 +92,7 @@ class PosixFileHost : public FileHost {
   int OpenExistingOutput(const char* HostPath, bool Listed, DosFileState& State);
   // Refuses, closing Fd, an output that is no plain file of its own; else
   // what fstat says of it.
-  struct stat CheckOutput(int Fd, const DosFileState& State);
+  struct stat CheckOutput(int Fd, DosFileState& State);
 
   int RootError_ = 0;  // errno of the root's opening; set as RootFd_ is
   int RootFd_;

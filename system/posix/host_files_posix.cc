@@ -70,7 +70,7 @@ bool PosixHostReader::SkippedHole() {
 PosixHostOutput::PosixHostOutput(std::shared_ptr<AreaLock> Lock, Interrupts& Breaks, int Folder,
                                  int Root)
     : Lock_(std::move(Lock)), Folder_(Folder), Root_(Root) {
-  Lock_->Take(Root_, Breaks);
+  LockError_ = Lock_->Take(Root_, Breaks);
 }
 
 void PosixHostOutput::WriteAll(std::string_view Bytes, DosFileState& State) {
@@ -79,10 +79,6 @@ void PosixHostOutput::WriteAll(std::string_view Bytes, DosFileState& State) {
   if (Outcome.Unwritten == 0 || Outcome.Stopped) return;
   Refuse(Outcome.Error == 0 ? ENOSPC : Outcome.Error, HostStep::WritingOut, State);
 }
-
-HostError PosixHostOutput::Settle() const { return static_cast<HostError>(Replacement_.Settle()); }
-
-HostError PosixHostOutput::TakeName() { return static_cast<HostError>(Replacement_.TakeName()); }
 
 void PosixHostOutput::Close() {
   if (Folder_ >= 0 && Folder_ != Root_) close(Folder_);

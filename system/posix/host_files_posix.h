@@ -54,20 +54,29 @@ class PosixHostOutput {
   PosixHostOutput& operator=(const PosixHostOutput&) = delete;
 
   OutputReplacement& Replacement() { return Replacement_; }
+  // The errno that refused the lock, else 0.
+  HostError LockError() const { return static_cast<HostError>(LockError_); }
 
   // A write that waits is given up once a stop has been asked for: the
   // program ends, and nothing more is written.
   void WriteAll(std::string_view Bytes, DosFileState& State);
-  HostError Settle() const;
-  HostError TakeName();
+  HostError Settle() { return static_cast<HostError>(Replacement_.Settle()); }
+  HostError TakeNameKeepingOld() {
+    return static_cast<HostError>(Replacement_.TakeNameKeepingOld());
+  }
+  void RestoreOld() { Replacement_.RestoreOld(); }
+  HostError ConfirmName() { return static_cast<HostError>(Replacement_.ConfirmName()); }
   void Discard() { Replacement_.Discard(); }
   void Close();
-  void ReleaseLock() { Lock_->Release(); }
+  void ReleaseLock() {
+    if (LockError_ == 0) Lock_->Release();
+  }
 
  private:
   std::shared_ptr<AreaLock> Lock_;
   int Folder_;
   int Root_;
+  int LockError_ = 0;
   OutputReplacement Replacement_;
 };
 

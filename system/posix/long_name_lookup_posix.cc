@@ -11,14 +11,22 @@
 
 #include "system/dos/ascii_case.h"
 #include "system/failure.h"
+#include "system/posix/refusals_posix.h"
+#include "system/posix/retried_call.h"
 
 namespace quarnel {
 namespace {
 
 // The failures that are the system's own trouble, not the name's.
 void RaiseSystemTrouble(int Error) {
-  if (Error == EMFILE || Error == ENFILE) Raise(FailureCode::TooManyFiles);
-  if (Error == EIO) Raise(FailureCode::DeviceIoError);
+  switch (const FailureCode Code = RefusalOf(Error, HostStep::Opening).Code) {
+    case FailureCode::TooManyFiles:
+    case FailureCode::DeviceIoError:
+    case FailureCode::DiskFull:
+    case FailureCode::DiskNotReady:
+    case FailureCode::DiskMediaError: Raise(Code);
+    default: return;
+  }
 }
 
 void ToLowerCase(std::string& Name) {
@@ -28,7 +36,11 @@ void ToLowerCase(std::string& Name) {
 }  // namespace
 
 bool RealLongNameLookup::Listing::Read(int Fd) {
-  DIR* Directory = fdopendir(Fd);
+  // fdopendir asks fcntl and fstat, either of which a signal may interrupt.
+  DIR* Directory = nullptr;
+  do {
+    Directory = fdopendir(Fd);
+  } while (Directory == nullptr && errno == EINTR);
   if (Directory == nullptr) {
     const int Error = errno;
     close(Fd);
@@ -38,6 +50,7 @@ bool RealLongNameLookup::Listing::Read(int Fd) {
   while (true) {
     errno = 0;
     const dirent* Next = readdir(Directory);
+    if (Next == nullptr && errno == EINTR) continue;  // the same place is read again
     if (Next == nullptr) break;
     Add(Next->d_name, Next->d_type);
   }
@@ -80,7 +93,8 @@ void RealLongNameLookup::ListingComplete() {
 
 RealLongNameLookup::RealLongNameLookup(const std::string& HostRoot,
                                        BeneathOpener::Method Resolution, Probe Probing)
-    : RootFd_(open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+    : RootFd_(Retried(
+          [&HostRoot] { return open(HostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); })),
       Opener_(RootFd_, Resolution),
       Probing_(Probing) {}
 
@@ -96,7 +110,8 @@ RealLongNameLookup::Opened RealLongNameLookup::OpenFile(const std::string& HostP
     return Error == ENOENT ? Opened::NoSuchName : Opened::Refused;
   }
   struct stat Status;
-  const bool Regular = fstat(Fd, &Status) == 0 && S_ISREG(Status.st_mode);
+  const bool Regular =
+      Retried([Fd, &Status] { return fstat(Fd, &Status); }) == 0 && S_ISREG(Status.st_mode);
   close(Fd);
   return Regular ? Opened::RegularFile : Opened::Refused;
 }
@@ -233,10 +248,11 @@ RealLongNameLookup::Opened RealLongNameLookup::DirectoryState(const std::string&
 
 const LongNameIndex<char>* RealLongNameLookup::IndexOf(const std::string& HostPrefix) {
   if (const Listing* Known = ListingAt(HostPrefix)) return Known->Index ? &*Known->Index : nullptr;
-  const int Fd = HostPrefix.empty()
-                     ? openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                     : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
-                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int Fd =
+      HostPrefix.empty()
+          ? Retried([this] { return openat(RootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); })
+          : Opener_.Open(HostPrefix.substr(0, HostPrefix.size() - 1).c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int Error = Fd < 0 ? errno : 0;
   if (Fd < 0) RaiseSystemTrouble(Error);
   Listing& Slot = Indexes_[HostPrefix];

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "system/posix/standard_error.h"
 #include "system/posix/write_all.h"
 
 // How the buffered writer hands its bytes to a POSIX descriptor: with
@@ -61,6 +62,9 @@ void OutputBuffer::WriteOut(const char* Bytes, std::size_t Size) {
   // writes try again.
   const WriteOutcome Outcome = WriteAll(Descriptor_, std::string_view(Bytes, Size));
   if (Outcome.Stopped) Stopped_ = true;
+  if (Outcome.Unwritten == 0 || Outcome.Stopped) return;
+  // A full or failing disk, or a reader gone: said once where it can be seen.
+  NoteTranscriptLost(Outcome.Error);
   if (Outcome.Error == EPIPE) {
     Stopped_ = true;
     Guard.Broken();

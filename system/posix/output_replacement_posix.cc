@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "system/posix/retried_call.h"
 #include "system/posix/write_all.h"
 
 namespace quarnel {
@@ -21,11 +22,19 @@ namespace {
 
 constexpr int NewFileFlags = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 
+// The directory Folder opened for reading its flags and putting it on the
+// disk; -1 with errno.
+int OpenListed(int Folder) {
+  return Retried(
+      [Folder] { return openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
+}
+
 // An unguessable dot-name, so that nobody can take it first on purpose;
 // empty when the system gives no randomness.
 std::string RandomName() {
   std::array<unsigned char, 16> Random{};
-  if (getrandom(Random.data(), Random.size(), GRND_NONBLOCK) != static_cast<ssize_t>(Random.size()))
+  if (Retried([&Random] { return getrandom(Random.data(), Random.size(), GRND_NONBLOCK); }) !=
+      static_cast<ssize_t>(Random.size()))
     return {};
   std::string Name = ".quarnel-";
   for (const unsigned char Byte : Random) {
@@ -38,11 +47,12 @@ std::string RandomName() {
 
 // A directory whose entries may not be removed or replaced: chattr +a, +i.
 bool RefusesReplacement(int Folder) {
-  const int Listed = openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  const int Listed = OpenListed(Folder);
   if (Listed < 0) return false;
   int Flags = 0;
-  const bool Refuses = ioctl(Listed, FS_IOC_GETFLAGS, &Flags) == 0 &&
-                       (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+  const bool Refuses =
+      Retried([Listed, &Flags] { return ioctl(Listed, FS_IOC_GETFLAGS, &Flags); }) == 0 &&
+      (Flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
   close(Listed);
   return Refuses;
 }
@@ -83,13 +93,14 @@ bool NameRefused(int Error) {
 // they cannot be read. A file system without them has none.
 std::optional<std::vector<char>> AttributeNames(int Fd) {
   while (true) {
-    const ssize_t Size = flistxattr(Fd, nullptr, 0);
+    const ssize_t Size = Retried([Fd] { return flistxattr(Fd, nullptr, 0); });
     if (Size < 0) {
       if (errno == ENOTSUP) return std::vector<char>{};
       return std::nullopt;
     }
     std::vector<char> Names(static_cast<std::size_t>(Size));
-    const ssize_t Got = flistxattr(Fd, Names.data(), Names.size());
+    const ssize_t Got =
+        Retried([Fd, &Names] { return flistxattr(Fd, Names.data(), Names.size()); });
     if (Got >= 0) {
       Names.resize(static_cast<std::size_t>(Got));
       return Names;
@@ -100,10 +111,11 @@ std::optional<std::vector<char>> AttributeNames(int Fd) {
 
 std::optional<std::string> AttributeValue(int Fd, const char* Name) {
   while (true) {
-    const ssize_t Size = fgetxattr(Fd, Name, nullptr, 0);
+    const ssize_t Size = Retried([Fd, Name] { return fgetxattr(Fd, Name, nullptr, 0); });
     if (Size < 0) return std::nullopt;
     std::string Value(static_cast<std::size_t>(Size), '\0');
-    const ssize_t Got = fgetxattr(Fd, Name, Value.data(), Value.size());
+    const ssize_t Got =
+        Retried([Fd, Name, &Value] { return fgetxattr(Fd, Name, Value.data(), Value.size()); });
     if (Got >= 0) {
       Value.resize(static_cast<std::size_t>(Got));
       return Value;
@@ -133,10 +145,13 @@ bool CarryAttributes(int From, int To) {
     const std::optional<std::string> Value = AttributeValue(From, Name);
     if (!Value) return errno == ENODATA;  // gone meanwhile
     if (AttributeValue(To, Name) == Value) return true;
-    return fsetxattr(To, Name, Value->data(), Value->size(), 0) == 0;
+    return Retried([To, Name, &Value] {
+             return fsetxattr(To, Name, Value->data(), Value->size(), 0);
+           }) == 0;
   });
   return Carried && ForEachName(*Present, [&Wanted, To](const char* Name) {
-           return Holds(*Wanted, Name) || fremovexattr(To, Name) == 0;
+           return Holds(*Wanted, Name) ||
+                  Retried([To, Name] { return fremovexattr(To, Name); }) == 0;
          });
 }
 
@@ -144,15 +159,16 @@ bool CarryAttributes(int From, int To) {
 // one of them could not be carried and the new file would differ.
 bool CarryOver(int From, const struct stat& Old, int To) {
   struct stat New;
-  if (fstat(To, &New) != 0) return false;
+  if (Retried([To, &New] { return fstat(To, &New); }) != 0) return false;
   // A refusal is weighed by what the file then is, not by the answer: a
   // file system that keeps one fixed owner and mode refuses to change them.
   if ((New.st_uid != Old.st_uid || New.st_gid != Old.st_gid) &&
-      fchown(To, Old.st_uid, Old.st_gid) != 0) {
+      Retried([To, &Old] { return fchown(To, Old.st_uid, Old.st_gid); }) != 0) {
   }
-  if (fchmod(To, Old.st_mode & 07777) != 0) {
+  if (Retried([To, &Old] { return fchmod(To, Old.st_mode & 07777); }) != 0) {
   }
-  if (!CarryAttributes(From, To) || fstat(To, &New) != 0) return false;
+  if (!CarryAttributes(From, To) || Retried([To, &New] { return fstat(To, &New); }) != 0)
+    return false;
   return New.st_uid == Old.st_uid && New.st_gid == Old.st_gid &&
          (New.st_mode & 07777) == (Old.st_mode & 07777);
 }
@@ -195,9 +211,11 @@ bool OutputReplacement::BeginReplacement(const struct stat* Old) {
 
 bool OutputReplacement::BeginInPlace() {
   if (Old_ >= 0) {
-    if (ftruncate(Old_, 0) != 0) return false;
+    if (Retried([this] { return ftruncate(Old_, 0); }) != 0) return false;
   } else {
-    Old_ = openat(Folder_, HostName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | NewFileFlags, 0666);
+    Old_ = Retried([this] {
+      return openat(Folder_, HostName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | NewFileFlags, 0666);
+    });
     if (Old_ < 0) return false;
   }
   Written_ = Old_;
@@ -206,7 +224,8 @@ bool OutputReplacement::BeginInPlace() {
 
 void OutputReplacement::DropReplacement() {
   const int Error = errno;
-  if (!TemporaryName_.empty()) unlinkat(Folder_, TemporaryName_.c_str(), 0);
+  if (!TemporaryName_.empty())
+    Retried([this] { return unlinkat(Folder_, TemporaryName_.c_str(), 0); });
   TemporaryName_.clear();
   Replacement_ = Closed(Replacement_);
   errno = Error;
@@ -214,7 +233,8 @@ void OutputReplacement::DropReplacement() {
 
 int OutputReplacement::NewFile(mode_t Mode) {
   if (Made_ == NewFiles::Nameless) {
-    const int Nameless = openat(Folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode);
+    const int Nameless = Retried(
+        [this, Mode] { return openat(Folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, Mode); });
     if (Nameless >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
       return Nameless;
   }
@@ -224,7 +244,9 @@ int OutputReplacement::NewFile(mode_t Mode) {
       errno = ENOSYS;
       return -1;
     }
-    const int Fd = openat(Folder_, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | NewFileFlags, Mode);
+    const int Fd = Retried([this, &Name, Mode] {
+      return openat(Folder_, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | NewFileFlags, Mode);
+    });
     if (Fd >= 0) {
       TemporaryName_ = std::move(Name);
       return Fd;
@@ -240,67 +262,141 @@ void OutputReplacement::Wrote(std::size_t Bytes) {
   constexpr off_t Stretch = 1 << 20;
   WrittenBytes_ += static_cast<off_t>(Bytes);
   if (WrittenBytes_ - WrittenBack_ < Stretch) return;
-  sync_file_range(Written_, WrittenBack_, WrittenBytes_ - WrittenBack_, SYNC_FILE_RANGE_WRITE);
+  Retried([this] {
+    return sync_file_range(Written_, WrittenBack_, WrittenBytes_ - WrittenBack_,
+                           SYNC_FILE_RANGE_WRITE);
+  });
   WrittenBack_ = WrittenBytes_;
 }
 
-int OutputReplacement::Settle() const {
+int OutputReplacement::Settle() {
   if (Written_ < 0) return 0;
-  if (fsync(Written_) == 0 || errno == EINVAL) return 0;  // EINVAL: a device
-  return errno;
+  if (Retried([this] { return fsync(Written_); }) != 0 && errno != EINVAL)  // EINVAL: a device
+    return errno;
+  // A nameless file that is to replace an output gets a dot-name now, so
+  // that the naming is one exchange.
+  if (InPlace() || Old_ < 0 || !TemporaryName_.empty()) return 0;
+  const int Error = LinkAside();
+  return NameRefused(Error) ? 0 : Error;  // the naming copies it in place
 }
 
 int OutputReplacement::TakeName() {
-  int Error = 0;
-  if (!InPlace()) {
-    Error = LinkIntoPlace();
-    if (NameRefused(Error)) Error = CopyIntoPlace();
+  const int Error = TakeNameKeepingOld();
+  if (Error != 0) {
+    Discard();
+    return Error;
   }
+  return ConfirmName();
+}
+
+int OutputReplacement::TakeNameKeepingOld() {
+  if (InPlace()) return 0;
+  int Error = LinkIntoPlace();
+  if (NameRefused(Error)) {
+    Error = CopyIntoPlace();
+    Taken_ = Naming::InPlace;
+  }
+  return Error;
+}
+
+void OutputReplacement::RestoreOld() {
+  switch (Taken_) {
+    case Naming::Exchanged:
+      // The old output under its name again; the new file loses its name.
+      // Should that fail, the old one stays under the dot-name, not lost.
+      Retried(
+          [this] { return renameat(Folder_, TemporaryName_.c_str(), Folder_, HostName_.c_str()); });
+      TemporaryName_.clear();
+      break;
+    case Naming::Created:
+      Retried([this] { return unlinkat(Folder_, HostName_.c_str(), 0); });
+      break;
+    case Naming::InPlace:
+    case Naming::Replaced:
+    case Naming::None: break;  // nothing was kept to go back to
+  }
+  Taken_ = Naming::None;
   SettleFolder();
+  Discard();
+}
+
+int OutputReplacement::ConfirmName() {
+  Taken_ = Naming::None;
+  DropReplacement();  // the old output kept aside, or a new file copied in place
+  const int Error = SettleFolder();
   Discard();
   return Error;
 }
 
-int OutputReplacement::LinkIntoPlace() {
-  if (!TemporaryName_.empty()) {
-    if (renameat(Folder_, TemporaryName_.c_str(), Folder_, HostName_.c_str()) != 0) return errno;
-    TemporaryName_.clear();
+int OutputReplacement::LinkAs(const char* Name) const {
+  if (Retried([this, Name] { return linkat(Replacement_, "", Folder_, Name, AT_EMPTY_PATH); }) == 0)
     return 0;
-  }
-  // A nameless file can only be linked to a name that is free, so an
-  // existing output is replaced by way of a dot-name for the moment between
-  // the two calls.
   std::array<char, 32> Self{};
   std::snprintf(Self.data(), Self.size(), "/proc/self/fd/%d", Replacement_);
-  auto LinkAs = [this, &Self](const char* Name) {
-    if (linkat(Replacement_, "", Folder_, Name, AT_EMPTY_PATH) == 0) return 0;
-    if (linkat(AT_FDCWD, Self.data(), Folder_, Name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    return errno;
-  };
-  if (Old_ < 0) {
-    const int Error = LinkAs(HostName_.c_str());
-    if (Error != EEXIST) return Error;
-  }
+  if (Retried([this, &Self, Name] {
+        return linkat(AT_FDCWD, Self.data(), Folder_, Name, AT_SYMLINK_FOLLOW);
+      }) == 0)
+    return 0;
+  return errno;
+}
+
+// A nameless file can only be linked to a name that is free, so one that
+// replaces an existing output gets a dot-name first.
+int OutputReplacement::LinkAside() {
   for (int Attempt = 0; Attempt < 16; ++Attempt) {
     std::string Name = RandomName();
     if (Name.empty()) return ENOSYS;
     const int Error = LinkAs(Name.c_str());
     if (Error == EEXIST) continue;
-    if (Error != 0) return Error;
-    TemporaryName_ = std::move(Name);
-    return LinkIntoPlace();
+    if (Error == 0) TemporaryName_ = std::move(Name);
+    return Error;
   }
   return EEXIST;
+}
+
+// One exchange, so that the output's name holds the old file or the new one
+// whole at every moment, and the old one stays under the dot-name until the
+// naming is confirmed; where the file system cannot exchange, one rename.
+int OutputReplacement::LinkIntoPlace() {
+  if (TemporaryName_.empty() && Old_ < 0) {
+    const int Error = LinkAs(HostName_.c_str());
+    if (Error == 0) Taken_ = Naming::Created;
+    if (Error != EEXIST) return Error;
+  }
+  if (TemporaryName_.empty()) {
+    if (const int Error = LinkAside(); Error != 0) return Error;
+  }
+  if (Old_ >= 0) {
+    if (Retried([this] {
+          return renameat2(Folder_, TemporaryName_.c_str(), Folder_, HostName_.c_str(),
+                           RENAME_EXCHANGE);
+        }) == 0) {
+      Taken_ = Naming::Exchanged;
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  }
+  if (Retried([this] {
+        return renameat(Folder_, TemporaryName_.c_str(), Folder_, HostName_.c_str());
+      }) != 0)
+    return errno;
+  TemporaryName_.clear();
+  Taken_ = Old_ >= 0 ? Naming::Replaced : Naming::Created;
+  return 0;
 }
 
 int OutputReplacement::CopyIntoPlace() {
   if (Old_ < 0) {
     struct stat New;
     const mode_t Mode = fstat(Replacement_, &New) == 0 ? New.st_mode & 0777 : 0600;
-    Old_ = openat(Folder_, HostName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | NewFileFlags, Mode);
+    Old_ = Retried([this, Mode] {
+      return openat(Folder_, HostName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | NewFileFlags, Mode);
+    });
     if (Old_ < 0) return errno;
   }
-  if (ftruncate(Old_, 0) != 0 || lseek(Replacement_, 0, SEEK_SET) != 0) return errno;
+  if (Retried([this] { return ftruncate(Old_, 0); }) != 0 ||
+      Retried([this] { return lseek(Replacement_, 0, SEEK_SET); }) != 0)
+    return errno;
   std::vector<char> Block(64 * 1024);
   while (true) {
     const ssize_t Got = read(Replacement_, Block.data(), Block.size());
@@ -311,17 +407,20 @@ int OutputReplacement::CopyIntoPlace() {
         WriteAll(Old_, std::string_view(Block.data(), static_cast<std::size_t>(Got)));
     if (Outcome.Unwritten != 0) return Outcome.Error != 0 ? Outcome.Error : ENOSPC;
   }
-  return fsync(Old_) == 0 ? 0 : errno;
+  return Retried([this] { return fsync(Old_); }) == 0 ? 0 : errno;
 }
 
-void OutputReplacement::SettleFolder() const {
-  const int Listed = openat(Folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (Listed < 0) return;
-  fsync(Listed);
+int OutputReplacement::SettleFolder() const {
+  const int Listed = OpenListed(Folder_);
+  if (Listed < 0) return 0;  // a folder that cannot be read: nothing to settle by
+  const int Error = Retried([Listed] { return fsync(Listed); }) == 0 || errno == EINVAL ? 0 : errno;
   close(Listed);
+  return Error;
 }
 
 void OutputReplacement::Discard() {
+  // A name taken and neither confirmed nor given back stays.
+  Taken_ = Naming::None;
   DropReplacement();
   Old_ = Closed(Old_);
   Written_ = -1;

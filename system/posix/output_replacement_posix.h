@@ -19,8 +19,8 @@ namespace quarnel {
 // O_EXCL) that the DOS view never shows. It gets the old output's owner,
 // mode and every extended attribute (ACLs included), and loses any the old
 // one lacks, so it never allows more than the old file did. At TakeName it
-// is put on the disk (fsync), takes the output's name in one link or rename,
-// and the directory is put on the disk after it. Until then, and whenever
+// is put on the disk (fsync), takes the output's name in one link or
+// exchange, and the directory is put on the disk after it. Until then, and whenever
 // it is dropped, the old output stays as it was and nothing is left behind.
 //
 // The output is written in place (the old file emptied, or a new output
@@ -57,11 +57,21 @@ class OutputReplacement {
   // asked to start writing them (without waiting), so that Settle finds
   // little left to wait for.
   void Wrote(std::size_t Bytes);
-  // Puts the written file on the disk; the errno of a refusal, else 0.
-  int Settle() const;
+  // Puts the written file on the disk, and gives a nameless one that is to
+  // replace an output a dot-name; the errno of a refusal, else 0.
+  int Settle();
   // Gives the written file the output's name; the errno of a refusal, else
   // 0. Closes everything, also after a refusal (the old output then stays).
   int TakeName();
+  // TakeName in the steps of two outputs named as one: the name taken, by
+  // an exchange that keeps the old output under the dot-name; the old
+  // output given its name back; the kept file dropped and the folder put on
+  // the disk (the errno of that, else 0). Where the file system cannot
+  // exchange (an old NFS) or the name is given by copying in place, the old
+  // output is not kept and cannot be given back.
+  int TakeNameKeepingOld();
+  void RestoreOld();
+  int ConfirmName();
   // Closes everything; a replacement not yet named is dropped.
   void Discard();
 
@@ -72,9 +82,15 @@ class OutputReplacement {
   int NewFile(mode_t Mode);
   // Closes the new file and removes its name, if it has one; keeps errno.
   void DropReplacement();
+  int LinkAs(const char* Name) const;
+  int LinkAside();
   int LinkIntoPlace();
   int CopyIntoPlace();
-  void SettleFolder() const;
+  int SettleFolder() const;
+
+  // How the name was taken, and so what giving it back does.
+  enum class Naming { None, Exchanged, Created, Replaced, InPlace };
+  Naming Taken_ = Naming::None;
 
   NewFiles Made_;
   int Folder_ = -1;  // the caller's

@@ -114,6 +114,37 @@ TEST_P(OutputReplacementTest, ANewOutputAppearsOnlyWhole) {
   EXPECT_EQ(Read("FILESBBS.ERR"), "GONE.ZIP not found\r\n");
 }
 
+// The steps of two outputs named as one: a name taken is given back to the
+// old output (or to none), or confirmed; either way only the outputs stay.
+TEST_P(OutputReplacementTest, ANameTakenIsGivenBackOrConfirmed) {
+  for (const bool Existing : {true, false}) {
+    for (const bool GivenBack : {true, false}) {
+      SCOPED_TRACE(std::string(Existing ? "an existing output" : "a new output") +
+                   (GivenBack ? ", given back" : ", confirmed"));
+      fs::remove(Root_ / "FILES.BBS");
+      if (Existing) Write("FILES.BBS", "old");
+      OutputReplacement Output(GetParam());
+      ASSERT_TRUE(Begin(Output, "FILES.BBS"));
+      Put(Output, "new");
+      ASSERT_EQ(Output.Settle(), 0);
+      ASSERT_EQ(Output.TakeNameKeepingOld(), 0);
+      EXPECT_EQ(Read("FILES.BBS"), "new");
+      if (GivenBack) {
+        Output.RestoreOld();
+      } else {
+        EXPECT_EQ(Output.ConfirmName(), 0);
+      }
+      const bool Kept = GivenBack && Existing;
+      const bool Named = !GivenBack || Existing;
+      EXPECT_EQ(Names(),
+                Named ? std::vector<std::string>{"FILES.BBS"} : std::vector<std::string>{});
+      if (Named) {
+        EXPECT_EQ(Read("FILES.BBS"), Kept ? "old" : "new");
+      }
+    }
+  }
+}
+
 // The old output's extended attributes go to its replacement.
 TEST_P(OutputReplacementTest, TheOldOutputsAttributesAreCarriedOver) {
   Write("FILES.BBS", "old");

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "system/posix/write_all.h"
+#include "system/posix/standard_error.h"
 
 namespace quarnel {
 
@@ -23,7 +23,7 @@ void RealProcess::WriteStandardOutput(std::string_view Bytes) {
   StandardOutput_.Flush();
 }
 
-void RealProcess::WriteStandardError(std::string_view Bytes) { WriteAll(STDERR_FILENO, Bytes); }
+void RealProcess::WriteStandardError(std::string_view Bytes) { WriteToStandardError(Bytes); }
 
 bool RealProcess::StandardErrorIsTerminal() const { return isatty(STDERR_FILENO) == 1; }
 

@@ -1,11 +1,14 @@
 #include "system/posix/refusals_posix.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace quarnel {
 namespace {
 
 constexpr std::int16_t WriteProtected = 0;
+constexpr std::int16_t NotReady = 2;
+constexpr std::int16_t MediaNotRecognised = 7;
 constexpr std::int16_t GeneralFailure = 12;
 
 constexpr HostRefusal Plain(FailureCode Code) { return {Code, std::nullopt}; }
@@ -14,20 +17,33 @@ constexpr HostRefusal OfDisk(FailureCode Code, std::int16_t DeviceError) {
   return {Code, DeviceError};
 }
 
+// The errors whose cause is the same whatever the program was doing: the
+// disk's own trouble, a full disk, a refusal, the system's limits.
+std::optional<HostRefusal> CauseOf(int Error) {
+  switch (Error) {
+    case EIO: return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
+    case ENOMEDIUM: return OfDisk(FailureCode::DiskNotReady, NotReady);
+    case EMEDIUMTYPE: return OfDisk(FailureCode::DiskMediaError, MediaNotRecognised);
+    case EROFS: return OfDisk(FailureCode::PermissionDenied, WriteProtected);
+    case ENOSPC:  // A full disk, whether it lacks blocks or inodes.
+    case EDQUOT: return Plain(FailureCode::DiskFull);
+    case EACCES:
+    case EPERM: return Plain(FailureCode::PathFileAccessError);
+    case ETXTBSY:
+    case EBUSY: return Plain(FailureCode::PermissionDenied);  // a sharing violation
+    case EMFILE:
+    case ENFILE: return Plain(FailureCode::TooManyFiles);
+    default: return std::nullopt;
+  }
+}
+
 HostRefusal OpeningRefusal(int Error) {
   switch (Error) {
-    case EACCES:
-    case EPERM:
     case EXDEV:  // A link that leads outside the root.
     case EISDIR:
     case ENXIO:  // A socket, or a device without its driver: no file.
       return Plain(FailureCode::PathFileAccessError);
-    case EMFILE:
-    case ENFILE: return Plain(FailureCode::TooManyFiles);
     case ENOTDIR: return Plain(FailureCode::PathNotFound);
-    case ETXTBSY:
-    case EBUSY: return Plain(FailureCode::PermissionDenied);
-    case EIO: return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
     default:  // ENOENT, ELOOP and whatever else refuses the opening.
       return Plain(FailureCode::FileNotFound);
   }
@@ -36,46 +52,30 @@ HostRefusal OpeningRefusal(int Error) {
 // Opening an existing file for writing or creating one.
 HostRefusal CreatingRefusal(int Error) {
   switch (Error) {
-    case EMFILE:
-    case ENFILE: return Plain(FailureCode::TooManyFiles);
-    case ENOSPC:  // A full disk, whether it lacks blocks or inodes.
-    case EDQUOT: return Plain(FailureCode::DiskFull);
-    case EROFS: return OfDisk(FailureCode::PermissionDenied, WriteProtected);
-    case ETXTBSY:
-    case EBUSY: return Plain(FailureCode::PermissionDenied);
-    case EIO: return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
+    case ENOENT:
     case ENOTDIR: return Plain(FailureCode::PathNotFound);
-    default:  // EACCES, EPERM, EISDIR, EXDEV, ELOOP (a link) and the rest: access denied.
+    default:  // EISDIR, EXDEV, ELOOP (a link) and the rest: access denied.
       return Plain(FailureCode::PathFileAccessError);
   }
 }
 
 // A listing that cannot be read leaves the directory's files unreachable.
 HostRefusal ListingRefusal(int Error) {
-  switch (Error) {
-    case EACCES:
-    case EPERM:
-    case EXDEV: return Plain(FailureCode::PathFileAccessError);
-    case EMFILE:
-    case ENFILE: return Plain(FailureCode::TooManyFiles);
-    case EIO: return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
-    default: return Plain(FailureCode::PathNotFound);
-  }
+  if (Error == EXDEV) return Plain(FailureCode::PathFileAccessError);
+  return Plain(FailureCode::PathNotFound);
 }
 
 HostRefusal ReadingRefusal(int Error) {
-  if (Error == EIO) return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
+  if (Error == ENXIO || Error == ENODEV) return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
   return Plain(FailureCode::DeviceIoError);
 }
 
-// Writing out a buffer, or the closing that completes it.
+// Writing out a buffer, or the closing and naming that complete it.
 HostRefusal WritingOutRefusal(int Error) {
   switch (Error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return Plain(FailureCode::DiskFull);
-    case EROFS: return OfDisk(FailureCode::PermissionDenied, WriteProtected);
-    case EIO: return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
+    case EFBIG: return Plain(FailureCode::DiskFull);  // a file size limit
+    case ENXIO:
+    case ENODEV: return OfDisk(FailureCode::DeviceIoError, GeneralFailure);
     default: return Plain(FailureCode::PathFileAccessError);
   }
 }
@@ -83,6 +83,7 @@ HostRefusal WritingOutRefusal(int Error) {
 }  // namespace
 
 HostRefusal RefusalOf(int Error, HostStep Step) {
+  if (const std::optional<HostRefusal> Cause = CauseOf(Error)) return *Cause;
   switch (Step) {
     case HostStep::Opening: return OpeningRefusal(Error);
     case HostStep::Creating: return CreatingRefusal(Error);

@@ -7,10 +7,13 @@
 
 namespace quarnel {
 
-// The refusal that the errno Error stands for at Step, one table per step:
-// the same error reads differently when opening than when writing out. The
-// disk's own trouble is a device error of C: (a read-only file system is a
-// write-protected disk, an I/O error its general failure).
+// The refusal that the errno Error stands for at Step. One table of causes
+// holds at every step: the disk's own trouble is a device error of C: (an
+// I/O error its general failure, 57; a read-only file system a
+// write-protected disk, 70; no medium a drive not ready, 71), a full disk or
+// quota 61, a refusal 75, a sharing violation 70, no free handle 67. The
+// rest reads by the step: a missing part of the path is 76 (53 for the
+// file itself when opening), an unknown error of a read 57.
 HostRefusal RefusalOf(int Error, HostStep Step);
 
 }  // namespace quarnel

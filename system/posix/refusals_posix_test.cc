@@ -4,60 +4,65 @@
 
 #include <cerrno>
 #include <optional>
+#include <set>
 
 namespace quarnel {
 namespace {
 
-TEST(PosixRefusals, EachPosixReasonHasItsCode) {
-  using enum HostStep;
-  using enum FailureCode;
+using enum HostStep;
+using enum FailureCode;
+constexpr HostStep EverySteps[] = {Opening, Creating, Listing, Reading, WritingOut};
+const std::optional<std::int16_t> None;
+
+// An error's cause reads the same whatever the program was doing.
+TEST(PosixRefusals, ACauseHasOneCodeAtEveryStep) {
+  const struct {
+    int Error;
+    HostRefusal Expected;
+  } Causes[] = {
+      {EIO, {DeviceIoError, 12}},
+      {ENOMEDIUM, {DiskNotReady, 2}},
+      {EMEDIUMTYPE, {DiskMediaError, 7}},
+      {EROFS, {PermissionDenied, 0}},
+      {ENOSPC, {DiskFull, None}},
+      {EDQUOT, {DiskFull, None}},
+      {EACCES, {PathFileAccessError, None}},
+      {EPERM, {PathFileAccessError, None}},
+      {EBUSY, {PermissionDenied, None}},
+      {ETXTBSY, {PermissionDenied, None}},
+      {EMFILE, {TooManyFiles, None}},
+      {ENFILE, {TooManyFiles, None}},
+  };
+  for (const auto& Cause : Causes)
+    for (const HostStep Step : EverySteps)
+      EXPECT_EQ(RefusalOf(Cause.Error, Step), Cause.Expected)
+          << Cause.Error << " at step " << static_cast<int>(Step);
+}
+
+TEST(PosixRefusals, TheRestReadsByTheStep) {
   struct Case {
     int Error;
     HostStep Step;
     HostRefusal Expected;
   };
-  const std::optional<std::int16_t> None;
   const Case Cases[] = {
       {ENOENT, Opening, {FileNotFound, None}},
       {ELOOP, Opening, {FileNotFound, None}},
       {ENOENT, Listing, {PathNotFound, None}},
-      {ENOENT, Creating, {PathFileAccessError, None}},
+      {ENOENT, Creating, {PathNotFound, None}},  // the output's folder gone
       {ENOTDIR, Opening, {PathNotFound, None}},
       {ENOTDIR, Creating, {PathNotFound, None}},
       {ENOTDIR, Listing, {PathNotFound, None}},
-      {EACCES, Opening, {PathFileAccessError, None}},
-      {EPERM, Opening, {PathFileAccessError, None}},
       {EXDEV, Opening, {PathFileAccessError, None}},  // a link that leads outside
       {EISDIR, Opening, {PathFileAccessError, None}},
       {ENXIO, Opening, {PathFileAccessError, None}},  // a socket
-      {EACCES, Creating, {PathFileAccessError, None}},
       {EISDIR, Creating, {PathFileAccessError, None}},
       {ELOOP, Creating, {PathFileAccessError, None}},  // an output through a link
-      {EACCES, Listing, {PathFileAccessError, None}},
       {EXDEV, Listing, {PathFileAccessError, None}},
-      {EACCES, WritingOut, {PathFileAccessError, None}},
-      {EBUSY, Opening, {PermissionDenied, None}},
-      {ETXTBSY, Opening, {PermissionDenied, None}},
-      {ETXTBSY, Creating, {PermissionDenied, None}},
-      {EMFILE, Opening, {TooManyFiles, None}},
-      {ENFILE, Opening, {TooManyFiles, None}},
-      {EMFILE, Creating, {TooManyFiles, None}},
-      {EMFILE, Listing, {TooManyFiles, None}},
-      {EMFILE, WritingOut, {PathFileAccessError, None}},
-      {ENOSPC, Creating, {DiskFull, None}},  // no inode for the new entry
-      {EDQUOT, Creating, {DiskFull, None}},
-      {ENOSPC, WritingOut, {DiskFull, None}},
-      {EDQUOT, WritingOut, {DiskFull, None}},
       {EFBIG, WritingOut, {DiskFull, None}},  // a file size limit
       {EFBIG, Creating, {PathFileAccessError, None}},
-      {EROFS, Creating, {PermissionDenied, 0}},
-      {EROFS, WritingOut, {PermissionDenied, 0}},
-      {EROFS, Opening, {FileNotFound, None}},
-      {EIO, Opening, {DeviceIoError, 12}},
-      {EIO, Creating, {DeviceIoError, 12}},
-      {EIO, Listing, {DeviceIoError, 12}},
-      {EIO, Reading, {DeviceIoError, 12}},
-      {EIO, WritingOut, {DeviceIoError, 12}},
+      {ENXIO, Reading, {DeviceIoError, 12}},  // a device gone
+      {ENXIO, WritingOut, {DeviceIoError, 12}},
       // What a step's own list leaves out.
       {EINVAL, Opening, {FileNotFound, None}},
       {EINVAL, Creating, {PathFileAccessError, None}},
@@ -69,6 +74,25 @@ TEST(PosixRefusals, EachPosixReasonHasItsCode) {
   for (const Case& Each : Cases)
     EXPECT_EQ(RefusalOf(Each.Error, Each.Step), Each.Expected)
         << Each.Error << " at step " << static_cast<int>(Each.Step);
+}
+
+// Over every errno the calls can return: a device error only for the
+// disk's own trouble, a full disk only for a full disk or a size limit.
+TEST(PosixRefusals, EveryErrnoNamesItsOwnCause) {
+  const std::set<int> OfTheDevice = {EIO, ENOMEDIUM, EMEDIUMTYPE, EROFS, ENXIO, ENODEV};
+  const std::set<int> Full = {ENOSPC, EDQUOT, EFBIG};
+  const std::set<FailureCode> Known = {FileNotFound,   DeviceIoError,       DiskFull,
+                                       TooManyFiles,   PermissionDenied,    DiskNotReady,
+                                       DiskMediaError, PathFileAccessError, PathNotFound};
+  for (int Error = 1; Error < 134; ++Error)
+    for (const HostStep Step : EverySteps) {
+      SCOPED_TRACE(std::to_string(Error) + " at step " + std::to_string(static_cast<int>(Step)));
+      const HostRefusal Refusal = RefusalOf(Error, Step);
+      EXPECT_TRUE(Known.count(Refusal.Code));
+      EXPECT_TRUE(!Refusal.DeviceError || OfTheDevice.count(Error));
+      EXPECT_TRUE(Refusal.Code != DiskFull || Full.count(Error));
+      EXPECT_TRUE(Error == EFBIG || !Full.count(Error) || Refusal.Code == DiskFull);
+    }
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace quarnel {
 
 // A buffered writer to a file descriptor that it does not own (standard
 // output). Everything written to the descriptor through one buffer keeps its
-// order. Write errors are dropped silently, since nothing sensible can report
-// them; a reader that has gone away stops all further writing, without
+// order. A write that fails loses its piece, and the platform's part says so
+// where it can; a reader that has gone away stops all further writing, without
 // ending the program, which runs on to its own end. How each platform hands
 // the bytes over, and what else stops the writing there, is said beside its
 // part. The destructor flushes.
