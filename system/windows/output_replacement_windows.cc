@@ -218,8 +218,6 @@ unsigned long WindowsOutputReplacement::Settle() {
     // A console or a pipe has no disk to put the bytes on.
     if (Error != ERROR_INVALID_HANDLE && Error != ERROR_INVALID_FUNCTION) return Error;
   }
-  // Linked now, so that the naming is one rename.
-  if (!InPlace() && HadOld_ && KeptPath_.empty()) KeepOldAside();
   return 0;
 }
 
@@ -237,6 +235,10 @@ unsigned long WindowsOutputReplacement::TakeNameKeepingOld() {
   DWORD Error = ErrorOfClosing(Replacement_);
   ErrorOfClosing(Old_);
   Written_ = nullptr;
+  // Linked just before the rename, so that a stop between the two leaves
+  // the old output with a second name for as short a time as can be: an
+  // output of two names is refused by the next run.
+  if (Error == 0 && HadOld_ && KeptPath_.empty()) KeepOldAside();
   if (Error == 0) Error = MoveIntoPlace();
   if (Error == 0) {
     TemporaryPath_.clear();  // The new file is the output now.

@@ -22,8 +22,10 @@ namespace quarnel {
 // alone until then, so that it never allows more than the old file did. At TakeName it is flushed
 // to the disk and takes the output's name in one write-through rename (MoveFileExW), which replaces
 // an existing output whole and never replaces a file that came meanwhile under the name of a new
-// one. At Settle an old output gets a second name, a hard link under such a dot-name ending .old,
-// so that it is kept aside until the naming is confirmed and can be given its name back. Until
+// one. Just before that rename an old output gets a second name, a hard link under such a
+// dot-name ending .old, so that it is kept aside until the naming is confirmed and can be given
+// its name back (an output of two names is refused by the next run, so the link is made as late
+// as can be). Until
 // then, and whenever it is dropped, the old output stays as it was and the new file is removed.
 //
 // ReplaceFileW is not used: where it fails it can leave the old file under
