@@ -45,11 +45,9 @@ class WindowsHostOutput {
 
   void WriteAll(std::string_view Bytes, DosFileState& State);
   HostError Settle() const { return Replacement_->Settle(); }
-  // A rename on Windows cannot keep the old file aside: the name is taken
-  // whole at the first step, and there is nothing to give back.
-  HostError TakeNameKeepingOld() { return Replacement_->TakeName(); }
-  void RestoreOld() {}
-  HostError ConfirmName() { return 0; }
+  HostError TakeNameKeepingOld() { return Replacement_->TakeNameKeepingOld(); }
+  void RestoreOld() { Replacement_->RestoreOld(); }
+  HostError ConfirmName() { return Replacement_->ConfirmName(); }
   void Discard() { Replacement_->Discard(); }
   void Close() { Replacement_.reset(); }
   void ReleaseLock() { Lock_->Release(); }

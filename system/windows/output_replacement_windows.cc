@@ -17,9 +17,10 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 // Not in MinGW's headers.
 constexpr DWORD DiskQuotaExceeded = 1295;
 
-// An unguessable dot-name, so that nobody can take it first on purpose;
-// empty when the system gives no randomness.
-std::wstring RandomName() {
+// An unguessable dot-name, so that nobody can take it first on purpose,
+// ending in Ending (.new for a new file, .old for an old output kept
+// aside); empty when the system gives no randomness.
+std::wstring RandomName(const wchar_t* Ending) {
   std::array<unsigned char, 16> Random{};
   if (!RtlGenRandom(Random.data(), static_cast<ULONG>(Random.size()))) return {};
   std::wstring Name = L".quarnel-";
@@ -28,7 +29,7 @@ std::wstring RandomName() {
     std::swprintf(Hex.data(), Hex.size(), L"%02x", Byte);
     Name += Hex.data();
   }
-  return Name + L".new";
+  return Name + Ending;
 }
 
 // Where making the new file failed but writing in place can still work.
@@ -132,7 +133,7 @@ unsigned long WindowsOutputReplacement::BeginReplacement() {
 
 unsigned long WindowsOutputReplacement::MakeReplacement(void* Security) {
   for (int Attempt = 0; Attempt < 16; ++Attempt) {
-    const std::wstring Name = RandomName();
+    const std::wstring Name = RandomName(L".new");
     if (Name.empty()) return ERROR_NOT_SUPPORTED;
     const std::wstring Path = Folder_ + L'\\' + Name;
     // Others may read it, but neither write nor remove it while it is open.
@@ -211,15 +212,21 @@ unsigned long WindowsOutputReplacement::BeginInPlace() {
 
 WindowsOutputReplacement::~WindowsOutputReplacement() { Discard(); }
 
-unsigned long WindowsOutputReplacement::Settle() const {
-  if (Written_ == nullptr || FlushFileBuffers(Written_)) return 0;
-  const DWORD Error = GetLastError();
-  // A console or a pipe has no disk to put the bytes on.
-  if (Error == ERROR_INVALID_HANDLE || Error == ERROR_INVALID_FUNCTION) return 0;
-  return Error;
+unsigned long WindowsOutputReplacement::Settle() {
+  if (Written_ != nullptr && !FlushFileBuffers(Written_)) {
+    const DWORD Error = GetLastError();
+    // A console or a pipe has no disk to put the bytes on.
+    if (Error != ERROR_INVALID_HANDLE && Error != ERROR_INVALID_FUNCTION) return Error;
+  }
+  return 0;
 }
 
 unsigned long WindowsOutputReplacement::TakeName() {
+  if (const DWORD Error = TakeNameKeepingOld(); Error != 0) return Error;
+  return ConfirmName();
+}
+
+unsigned long WindowsOutputReplacement::TakeNameKeepingOld() {
   if (InPlace()) {
     Written_ = nullptr;
     return ErrorOfClosing(Old_);
@@ -228,14 +235,73 @@ unsigned long WindowsOutputReplacement::TakeName() {
   DWORD Error = ErrorOfClosing(Replacement_);
   ErrorOfClosing(Old_);
   Written_ = nullptr;
+  // Linked just before the rename, so that a stop between the two leaves
+  // the old output with a second name for as short a time as can be: an
+  // output of two names is refused by the next run.
+  if (Error == 0 && HadOld_ && KeptPath_.empty()) KeepOldAside();
   if (Error == 0) Error = MoveIntoPlace();
   if (Error == 0) {
     TemporaryPath_.clear();  // The new file is the output now.
+    Taken_ = !HadOld_ ? Naming::Created : KeptPath_.empty() ? Naming::None : Naming::Kept;
     return 0;
   }
+  DropKept();  // before the copy, which writes into the kept file itself
   Error = CopyIntoPlace();
   Discard();
   return Error;
+}
+
+void WindowsOutputReplacement::RestoreOld() {
+  switch (Taken_) {
+    case Naming::Kept:
+      // Should that fail, the old output stays under the dot-name, not lost.
+      MoveFileExW(KeptPath_.c_str(), HostPath_.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      KeptPath_.clear();
+      break;
+    case Naming::Created: DeleteFileW(HostPath_.c_str()); break;
+    case Naming::None: break;  // nothing was kept to go back to
+  }
+  Taken_ = Naming::None;
+  Discard();
+}
+
+unsigned long WindowsOutputReplacement::ConfirmName() {
+  Taken_ = Naming::None;
+  Discard();
+  return 0;
+}
+
+// Only the old output that was checked, and only where it lets itself be
+// removed, is linked: one that another program holds open without delete
+// sharing, or a read-only one, refuses the rename on Windows, and its link
+// could not be removed again.
+void WindowsOutputReplacement::KeepOldAside() {
+  HANDLE Probe = CreateFileW(HostPath_.c_str(), DELETE | FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (Probe == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION Information;
+  const bool Removable = GetFileInformationByHandle(Probe, &Information) &&
+                         (Information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0 &&
+                         IdentityOf(Probe) == OldIdentity_;
+  CloseHandle(Probe);
+  if (!Removable) return;
+  for (int Attempt = 0; Attempt < 16; ++Attempt) {
+    const std::wstring Name = RandomName(L".old");
+    if (Name.empty()) return;
+    const std::wstring Path = Folder_ + L'\\' + Name;
+    if (CreateHardLinkW(Path.c_str(), HostPath_.c_str(), nullptr)) {
+      KeptPath_ = Path;
+      return;
+    }
+    const DWORD Error = GetLastError();
+    if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS) return;
+  }
+}
+
+void WindowsOutputReplacement::DropKept() {
+  if (!KeptPath_.empty()) DeleteFileW(KeptPath_.c_str());
+  KeptPath_.clear();
 }
 
 // One rename, so that the output's name holds the old file or the new one
@@ -282,6 +348,9 @@ void WindowsOutputReplacement::DropReplacement() {
 }
 
 void WindowsOutputReplacement::Discard() {
+  // A name taken and neither confirmed nor given back stays.
+  Taken_ = Naming::None;
+  DropKept();
   DropReplacement();
   CloseHandles();
 }

@@ -22,8 +22,11 @@ namespace quarnel {
 // alone until then, so that it never allows more than the old file did. At TakeName it is flushed
 // to the disk and takes the output's name in one write-through rename (MoveFileExW), which replaces
 // an existing output whole and never replaces a file that came meanwhile under the name of a new
-// one. Until then, and whenever it is dropped, the old output stays as it was and the new file is
-// removed.
+// one. Just before that rename an old output gets a second name, a hard link under such a
+// dot-name ending .old, so that it is kept aside until the naming is confirmed and can be given
+// its name back (an output of two names is refused by the next run, so the link is made as late
+// as can be). Until
+// then, and whenever it is dropped, the old output stays as it was and the new file is removed.
 //
 // ReplaceFileW is not used: where it fails it can leave the old file under
 // a name of the system's choosing, and some systems carry nothing over.
@@ -54,12 +57,22 @@ class WindowsOutputReplacement {
   void* Handle() const { return Written_; }
   // True when the output is written in place.
   bool InPlace() const { return Replacement_ == nullptr; }
-  // Flushes the written file to the disk; the error of a refusal, else 0. A
-  // console or a pipe has no disk and gives 0.
-  unsigned long Settle() const;
+  // Flushes the written file to the disk and links an old output aside;
+  // the error of a refusal, else 0. A console or a pipe has no disk and
+  // gives 0.
+  unsigned long Settle();
   // Gives the written file the output's name; the error of a refusal, else
   // 0. Closes everything, also after a refusal (the old output then stays).
   unsigned long TakeName();
+  // TakeName in the steps of two outputs named as one: the name taken, the
+  // old output kept under its link; the old output given its name back (a
+  // new one's name removed); the kept link dropped (0, as the rename wrote
+  // through). Where the folder takes no hard links (FAT) or the name is
+  // given by copying in place, the old output is not kept and cannot be
+  // given back.
+  unsigned long TakeNameKeepingOld();
+  void RestoreOld();
+  unsigned long ConfirmName();
   // Closes everything; a replacement not yet named is removed.
   void Discard();
 
@@ -71,6 +84,10 @@ class WindowsOutputReplacement {
   bool CarryAttributes() const;
   bool CarryAccessRights() const;
   unsigned long BeginInPlace();
+  // Links the old output under a dot-name, where it can be kept so.
+  void KeepOldAside();
+  // Removes the kept link, if there is one.
+  void DropKept();
   unsigned long MoveIntoPlace();
   unsigned long CopyIntoPlace();
   // Closes the new file and removes it, if there is one.
@@ -83,6 +100,10 @@ class WindowsOutputReplacement {
   std::pair<std::uint32_t, std::uint64_t> OldIdentity_{};
   void* Replacement_ = nullptr;
   std::wstring TemporaryPath_;
+  // How the name was taken, and so what giving it back does.
+  enum class Naming { None, Kept, Created };
+  Naming Taken_ = Naming::None;
+  std::wstring KeptPath_;  // the old output's second name while it is kept
   void* Written_ = nullptr;
   std::wstring Folder_;
 };

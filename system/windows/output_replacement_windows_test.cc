@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "system/dos/dos_file_view.h"
+#include "system/output_pair.h"
 #include "system/windows/file_host_windows.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_interrupts.h"
@@ -185,6 +186,101 @@ TEST_F(WindowsOutputReplacementTest, FolderTakingNoNewFileIsWrittenInPlace) {
   Listing->Close();
   EXPECT_EQ(ReadHost(L"FILES.BBS"), NewContent);
   EXPECT_EQ(HostNames(), std::vector<std::wstring>{L"FILES.BBS"});
+}
+
+// The two outputs take their names as one: where the second cannot take
+// its name, the first gets its old file back (a new one loses its name),
+// and where both are named nothing is kept beside them.
+TEST_F(WindowsOutputReplacementTest, TheOutputsAreNamedTogetherOrNotAtAll) {
+  enum class Meanwhile { Nothing, ErrorListSwappedAndHeld, ErrorListCame };
+  const std::string NewListing = "NEW.ZIP  new\r\n";
+  const std::string NewErrors = "GONE.ZIP not found\r\n";
+  const struct {
+    const char* Case;
+    bool OldOutputs;
+    Meanwhile Happens;
+    std::vector<std::wstring> Names;
+    std::string Listing;
+    std::string Errors;
+  } Cases[] = {
+      {"both named over old outputs",
+       true,
+       Meanwhile::Nothing,
+       {L"FILES.BBS", L"FILESBBS.ERR"},
+       NewListing,
+       NewErrors},
+      {"both named without old ones",
+       false,
+       Meanwhile::Nothing,
+       {L"FILES.BBS", L"FILESBBS.ERR"},
+       NewListing,
+       NewErrors},
+      // Another program's error list, open without delete sharing, refuses
+      // both the rename and the copy into a file that is not the one checked.
+      {"the old error list swapped for one held open",
+       true,
+       Meanwhile::ErrorListSwappedAndHeld,
+       {L"FILES.BBS", L"FILESBBS.ERR", L"FILESBBS.OLD"},
+       "old listing",
+       "another's"},
+      {"a file came under a new error list's name",
+       false,
+       Meanwhile::ErrorListCame,
+       {L"FILESBBS.ERR"},
+       "",
+       "another's"},
+  };
+  for (const auto& Each : Cases) {
+    SCOPED_TRACE(Each.Case);
+    if (Each.OldOutputs) {
+      WriteHost(L"FILES.BBS", "old listing");
+      WriteHost(L"FILESBBS.ERR", "old errors");
+    }
+    const std::wstring Errors = HostPath(L"FILESBBS.ERR");
+    HANDLE Holder = INVALID_HANDLE_VALUE;
+    {
+      DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
+      std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
+      std::unique_ptr<OutputFile> ErrorList = Files.OpenForWriting("FILESBBS.ERR");
+      Listing->Write(NewListing);
+      ErrorList->Write(NewErrors);
+      if (Each.Happens == Meanwhile::ErrorListSwappedAndHeld) {
+        ASSERT_TRUE(MoveFileW(Errors.c_str(), HostPath(L"FILESBBS.OLD").c_str()));
+        WriteHost(L"FILESBBS.ERR", "another's");
+        Holder = CreateFileW(Errors.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(Holder, INVALID_HANDLE_VALUE);
+      }
+      if (Each.Happens == Meanwhile::ErrorListCame) WriteHost(L"FILESBBS.ERR", "another's");
+      if (Each.Happens == Meanwhile::Nothing) {
+        TakeNamesTogether(Listing.get(), ErrorList.get());
+      } else {
+        EXPECT_NE(FailureOf([&] { TakeNamesTogether(Listing.get(), ErrorList.get()); }),
+                  std::nullopt);
+      }
+    }
+    if (Holder != INVALID_HANDLE_VALUE) CloseHandle(Holder);
+    EXPECT_EQ(HostNames(), Each.Names);
+    if (!Each.Listing.empty()) {
+      EXPECT_EQ(ReadHost(L"FILES.BBS"), Each.Listing);
+    }
+    EXPECT_EQ(ReadHost(L"FILESBBS.ERR"), Each.Errors);
+    for (const std::wstring& Name : HostNames()) DeleteFileW(HostPath(Name).c_str());
+  }
+}
+
+// An old output made read-only during the run cannot be kept aside, as its
+// second name could not be removed; whether the rename replaces it is the
+// file system's choice, but no dot-name is left either way.
+TEST_F(WindowsOutputReplacementTest, AnOutputMadeReadOnlyLeavesNoDotName) {
+  WriteHost(L"FILES.BBS", "old listing");
+  DosFileView Files(std::make_unique<WindowsFileHost>(Area()), Breaks_);
+  std::unique_ptr<OutputFile> Listing = Files.OpenForWriting("FILES.BBS");
+  Listing->Write("NEW.ZIP  new\r\n");
+  ASSERT_TRUE(SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), FILE_ATTRIBUTE_READONLY));
+  FailureOf([&] { TakeNamesTogether(Listing.get(), nullptr); });
+  EXPECT_EQ(HostNames(), std::vector<std::wstring>{L"FILES.BBS"});
+  SetFileAttributesW(HostPath(L"FILES.BBS").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
