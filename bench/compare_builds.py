@@ -45,8 +45,8 @@ import subprocess
 import sys
 import tempfile
 
-import run_bench
-from run_bench import Tools, fitting_size, make_area, run_once
+import bench_areas
+from bench_areas import Tools, fitting_size, make_area, run_once
 
 OUTPUTS = ("FILES.BBS", "FILESBBS.ERR")
 # The transcript's lines that show the time of day and the time taken.
@@ -157,7 +157,7 @@ def print_rows(programs, times, counted, records):
 
 def main():
     arguments = parse_arguments()
-    run_bench.PIN = arguments.cpu
+    bench_areas.PIN = arguments.cpu
     tools = Tools(arguments.builds[0])
     programs = [(build, os.path.join(os.path.abspath(build), "quarnel"))
                 for build in arguments.builds]

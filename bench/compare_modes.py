@@ -31,8 +31,8 @@ import statistics
 import sys
 import tempfile
 
-import run_bench
-from run_bench import MIB, Tools, fitting_size, make_area, run_once, count_lines
+import bench_areas
+from bench_areas import MIB, Tools, fitting_size, make_area, run_once, count_lines
 
 
 def lower_case_names(area):
@@ -115,7 +115,7 @@ def main():
     labels = ("upper case", "as spelt", "as spelt, none missing", "Cyrillic UTF-8 descriptions")
     if others != ["/LFN"] and not arguments.all_lists:
         labels = labels[:1]
-    run_bench.PIN = arguments.cpu
+    bench_areas.PIN = arguments.cpu
     tools = Tools(arguments.build)
     root = tempfile.mkdtemp(prefix="quarnel-modes-")
     try:

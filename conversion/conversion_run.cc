@@ -6,9 +6,7 @@
 #include "console/command_tail_as_read.h"
 #include "console/countdown.h"
 #include "console/frame.h"
-#include "conversion/high_byte.h"
 #include "conversion/keep_switch.h"
-#include "conversion/long_name_path.h"
 #include "conversion/long_name_switch.h"
 #include "conversion/reader_rules.h"
 #include "conversion/record_decision.h"
@@ -199,127 +197,11 @@ Continuation ConversionRun::EndOfList() {
   return Continuation::WindUp;
 }
 
-Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
-  UpperCaseName(InputLine.substr(0, NameLength), FileName);
-  Steps_.CheckBreak();
-  Steps_.LocationNumber.Set(Location::ProbeOpening);
-  if (!Area_.ProbeSpelling(FileName, HostName_))
-    return NextAfterFailure(Failure(FailureCode::FileNotFound));
-  Steps_.LocationNumber.Set(Location::Listing);
-  Steps_.CheckBreak();
-  // A name with a drive or a directory is no file of the area's own folder,
-  // where the readers look.
-  if (std::any_of(FileName.begin(), FileName.end(),
-                  [](char Byte) { return Byte == '\\' || Byte == ':'; }))
-    HostName_ = FileName;
-  return ListForReader(HostName_, InputLine.substr(NameLength));
-}
-
-Continuation ConversionRun::ListForReader(std::string_view Name, std::string_view Description) {
-  const std::string_view Joined = JoinDescription(Description, FormText_);
-  std::string_view Text = Joined;
-  const ReaderRules& Rules = RulesOf(Reader_);
-  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Joined);
-  if (!ReaderTakesName(Reader_, Name) ||
-      !ReaderKeepsText(Reader_, Form_, Name, Text, Listing_->RecordsWritten())) {
-    Errors_->ReportUnreadable(Name, Rules.Title, FileName);
-    return Continuation::RecordLoopHead;
-  }
-  if (Text.data() != Joined.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
-  Screen_.PrintText(Name);
-  Screen_.PrintLine(" Validated.");
-  Listing_->WriteFormEntry(Form_, Name, Text);
-  FileName.clear();
-  return Continuation::RecordLoopHead;
-}
-
 Continuation ConversionRun::ReportInvalidLine() {
   LocationScope Scope(Steps_.LocationNumber, Location::Listing);
   WritingErrorList_ = true;
   Errors_->ReportInvalidLine(InputLine, FileName);
   WritingErrorList_ = false;
-  return Continuation::RecordLoopHead;
-}
-
-// An ASCII line reads the same whatever the list's coding, so a list of
-// them is never read a second time.
-void ConversionRun::SettleListCoding() {
-  if (CodingSettled_ || !HasHighByte(InputLine)) return;
-  CodingSettled_ = true;
-  NamesDecoded_ = !Files_.DescriptIonReadsAsUtf8();
-  if (NamesDecoded_)
-    LongNameLookup_.DecodeNamesIn(CodePageAsked_);
-  else
-    Listing_->MeasureIn(ListingMeasure::Columns);
-}
-
-Continuation ConversionRun::ContinueDescription() {
-  LocationScope Scope(Steps_.LocationNumber, Location::Listing);
-  constexpr std::string_view Blanks = " \t";
-  std::string_view Text = InputLine;
-  Text.remove_prefix(std::min(Text.find_first_not_of(Blanks), Text.size()));
-  Text = Text.substr(0, Text.find_last_not_of(Blanks) + 1);
-  if (Text.empty())
-    ++RecordsSkipped;
-  else
-    Listing_->WriteFurtherDescriptionLine(Text);
-  return Continuation::RecordLoopHead;
-}
-
-void ConversionRun::ShowGuessedCodePage() {
-  if (!NamesDecoded_ || CodePageShown_) return;
-  const unsigned Guessed = LongNameLookup_.GuessedCodePage();
-  if (Guessed == 0) return;
-  CodePageShown_ = true;
-  Screen_.PrintLine("Names read in code page " + std::to_string(Guessed) + ".");
-}
-
-Continuation ConversionRun::LongNamePass() {
-  SettleListCoding();
-  if (EntryContinues_ && !InputLine.empty() &&
-      (InputLine.front() == ' ' || InputLine.front() == '\t'))
-    return ContinueDescription();
-  EntryContinues_ = false;
-  LongNameRecord_.TakeApart(InputLine);
-  switch (LongNameRecord_.What()) {
-    case LongNameLine::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
-    case LongNameLine::Kind::Invalid: return ReportInvalidLine();
-    case LongNameLine::Kind::SpaceInName: {
-      LocationScope Scope(Steps_.LocationNumber, Location::Listing);
-      WritingErrorList_ = true;
-      Errors_->ReportSpaceInName(LongNameRecord_.Name(), FileName);
-      WritingErrorList_ = false;
-      return Continuation::RecordLoopHead;
-    }
-    case LongNameLine::Kind::Named: break;
-  }
-  if (!ResolveLongName(LongNameRecord_.Name(), NameParts_)) return ReportInvalidLine();
-  if (NameParts_.size() == 1 && IsReservedName(NameParts_.front())) {
-    ++RecordsSkipped;
-    return Continuation::RecordLoopHead;
-  }
-  Steps_.CheckBreak();
-  Steps_.LocationNumber.Set(Location::ProbeOpening);
-  // A missing file is reported by the failure route of one, under the name
-  // as the list wrote it.
-  FileName.assign(LongNameRecord_.Name());
-  if (!LongNameLookup_.FindFile(NameParts_, Spelling_))
-    return NextAfterFailure(Failure(FailureCode::FileNotFound));
-  Steps_.LocationNumber.Set(Location::Listing);
-  Steps_.CheckBreak();
-  ShowGuessedCodePage();
-  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, KeepSeparators_, FileName);
-  if (Reader_ != Reader::None) {
-    // The readers look for a path's parts parted by '/', which every host takes.
-    std::replace(FileName.begin(), FileName.end(), '\\', '/');
-    HostName_ = FileName;
-    return ListForReader(HostName_, LongNameRecord_.Description());
-  }
-  Screen_.PrintText(FileName);
-  Screen_.PrintLine(" Validated.");
-  Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());
-  EntryContinues_ = !LongNameRecord_.Description().empty();
-  FileName.clear();
   return Continuation::RecordLoopHead;
 }
 

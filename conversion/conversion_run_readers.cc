@@ -1,0 +1,48 @@
+// The run's pass of a record when the listing is written for a reader: the
+// name as the directory spells it, checked by the reader's rules, and the
+// entry in the reader's form.
+
+#include "conversion/conversion_run.h"
+
+#include <algorithm>
+
+#include "conversion/reader_rules.h"
+#include "conversion/record_decision.h"
+
+namespace quarnel {
+
+Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
+  UpperCaseName(InputLine.substr(0, NameLength), FileName);
+  Steps_.CheckBreak();
+  Steps_.LocationNumber.Set(Location::ProbeOpening);
+  if (!Area_.ProbeSpelling(FileName, HostName_))
+    return NextAfterFailure(Failure(FailureCode::FileNotFound));
+  Steps_.LocationNumber.Set(Location::Listing);
+  Steps_.CheckBreak();
+  // A name with a drive or a directory is no file of the area's own folder,
+  // where the readers look.
+  if (std::any_of(FileName.begin(), FileName.end(),
+                  [](char Byte) { return Byte == '\\' || Byte == ':'; }))
+    HostName_ = FileName;
+  return ListForReader(HostName_, InputLine.substr(NameLength));
+}
+
+Continuation ConversionRun::ListForReader(std::string_view Name, std::string_view Description) {
+  const std::string_view Joined = JoinDescription(Description, FormText_);
+  std::string_view Text = Joined;
+  const ReaderRules& Rules = RulesOf(Reader_);
+  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Joined);
+  if (!ReaderTakesName(Reader_, Name) ||
+      !ReaderKeepsText(Reader_, Form_, Name, Text, Listing_->RecordsWritten())) {
+    Errors_->ReportUnreadable(Name, Rules.Title, FileName);
+    return Continuation::RecordLoopHead;
+  }
+  if (Text.data() != Joined.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
+  Screen_.PrintText(Name);
+  Screen_.PrintLine(" Validated.");
+  Listing_->WriteFormEntry(Form_, Name, Text);
+  FileName.clear();
+  return Continuation::RecordLoopHead;
+}
+
+}  // namespace quarnel
