@@ -1,5 +1,7 @@
 #include "system/posix/standard_error.h"
 
+#include "system/standard_error.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,8 @@ namespace quarnel {
 bool WriteToStandardError(std::string_view Bytes) {
   return WriteAll(STDERR_FILENO, Bytes).Unwritten == 0;
 }
+
+void WriteStandardError(std::string_view Bytes) { WriteToStandardError(Bytes); }
 
 void NoteTranscriptLost(int Error) {
   static bool Noted = false;

@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "system/standard_error.h"
 #include "system/windows/command_tail.h"
 #include "system/windows/cp437_wide.h"
 
@@ -27,16 +28,7 @@ void RealProcess::WriteStandardOutput(std::string_view Bytes) {
 }
 
 // The bytes as they are: the program's texts and a list's bytes alike.
-void RealProcess::WriteStandardError(std::string_view Bytes) {
-  const HANDLE Errors = GetStdHandle(STD_ERROR_HANDLE);
-  if (Errors == nullptr || Errors == INVALID_HANDLE_VALUE) return;
-  while (!Bytes.empty()) {
-    DWORD Written = 0;
-    const auto Size = static_cast<DWORD>(Bytes.size());
-    if (!WriteFile(Errors, Bytes.data(), Size, &Written, nullptr) || Written == 0) return;
-    Bytes.remove_prefix(Written);
-  }
-}
+void RealProcess::WriteStandardError(std::string_view Bytes) { quarnel::WriteStandardError(Bytes); }
 
 bool RealProcess::StandardErrorIsTerminal() const {
   DWORD Mode = 0;

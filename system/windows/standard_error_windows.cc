@@ -6,6 +6,7 @@ namespace quarnel {
 
 void WriteStandardError(std::string_view Bytes) {
   const HANDLE Error = GetStdHandle(STD_ERROR_HANDLE);
+  if (Error == nullptr || Error == INVALID_HANDLE_VALUE) return;
   while (!Bytes.empty()) {
     DWORD Written = 0;
     if (!WriteFile(Error, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) ||
