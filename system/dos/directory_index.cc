@@ -34,9 +34,10 @@ DirectoryIndex::DirectoryIndex(std::span<const ListedName> Listing, std::size_t 
   *this = Building.Finish(ProbeBound);
 }
 
-void DirectoryIndex::Builder::Take(const ListedName& Listed) {
-  if (!MayNeedEntry(Listed.Name, Listed.Type)) return;
+bool DirectoryIndex::Builder::Take(const ListedName& Listed) {
+  if (!MayNeedEntry(Listed.Name, Listed.Type)) return false;
   if (std::optional<Entry> Made = MakeEntry(Listed.Name, Listed.Type)) Kept_.push_back(*Made);
+  return true;
 }
 
 DirectoryIndex DirectoryIndex::Builder::Finish(std::size_t ProbeBound) {

@@ -91,7 +91,9 @@ class DirectoryIndex {
   // the entries the index needs, so that a large listing is never held whole.
   class Builder {
    public:
-    void Take(const ListedName& Listed);
+    // False for an entry that needs none whatever its part: a regular file
+    // without an upper-case letter.
+    bool Take(const ListedName& Listed);
     DirectoryIndex Finish(std::size_t ProbeBound = DefaultProbeBound);
 
    private:

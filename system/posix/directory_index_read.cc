@@ -38,8 +38,7 @@ std::optional<DirectoryIndex> ReadDirectoryIndex(
     if (Next == nullptr && errno == EINTR) continue;  // the same place is read again
     if (Next == nullptr) break;
     const ListedName Listed{Next->d_name, Next->d_type};
-    Building.Take(Listed);
-    if (AlsoTo) AlsoTo(Listed);
+    if (Building.Take(Listed) && AlsoTo) AlsoTo(Listed);
   }
   int Error = errno;
   closedir(Directory);

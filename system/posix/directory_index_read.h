@@ -12,8 +12,9 @@ namespace quarnel {
 
 // Reads the listing of the directory open as DirectoryFd (the descriptor
 // stays open and unmoved) into an index, its types d_type's, passing each
-// entry to AlsoTo too when it is given. Returns nothing, with errno set, when
-// the directory cannot be listed.
+// entry but a regular file without an upper-case letter to AlsoTo too when
+// it is given. Returns nothing, with errno set, when the directory cannot be
+// listed.
 std::optional<DirectoryIndex> ReadDirectoryIndex(
     int DirectoryFd, const std::function<void(const ListedName&)>& AlsoTo = {});
 

@@ -66,7 +66,8 @@ class RealLongNameLookup : public LongNameLookup {
   // so that the area is read once for both. Wanted once prepared and not
   // yet listed; asked once, before the reading.
   bool WantsListing() const;
-  // Each entry as the listing gives it (the type is d_type).
+  // Each entry as the listing gives it (the type is d_type); a regular file
+  // without a capital may be left out, as it needs no entry (FindByIndex).
   void Listed(std::string_view Name, unsigned char Type);
   // Every entry has been passed on. Not called when the reading failed.
   void ListingComplete();
