@@ -28,7 +28,16 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
   Parts.clear();
   if (Name.empty() || IsSeparator(Name.front())) return false;
   if (Name.size() >= 2 && Name[1] == ':') return false;
-  if (std::any_of(Name.begin(), Name.end(),
+  // One look finds both what refuses a name and what parts it; a name of
+  // one part, the common case, needs no other.
+  const auto Special = std::find_if(Name.begin(), Name.end(), [](char Byte) {
+    return static_cast<unsigned char>(Byte) < 32 || IsSeparator(Byte);
+  });
+  if (Special == Name.end()) {
+    if (IsCleanPart(Name)) Parts.push_back(Name);
+    return !Parts.empty();
+  }
+  if (std::any_of(Special, Name.end(),
                   [](char Byte) { return static_cast<unsigned char>(Byte) < 32; }))
     return false;
   bool Climbs = false;

@@ -119,13 +119,18 @@ RealLongNameLookup::Opened RealLongNameLookup::OpenFile(const std::string& HostP
 RealLongNameLookup::Opened RealLongNameLookup::ProbeByListing(const std::string& HostPrefix,
                                                               std::string_view Name) {
   std::string& HostPath = ProbePath_;
-  HostPath.assign(HostPrefix) += Name;
+  if (HostPrefix.empty())
+    HostPath.assign(Name);
+  else
+    HostPath.assign(HostPrefix) += Name;
   const Listing* Known = ListingAt(HostPrefix);
   if (Probing_ == Probe::ByOpening || Known == nullptr || !Known->Index ||
       std::binary_search(Known->NotRegular.begin(), Known->NotRegular.end(), Name))
     return OpenFile(HostPath);
-  const int Fd =
-      Opener_.Open(HostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  // A part is never empty, "." or "..", nor holds a '/'.
+  constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+  const int Fd = HostPrefix.empty() ? Opener_.OpenOwnName(HostPath.c_str(), Flags)
+                                    : Opener_.Open(HostPath.c_str(), Flags);
   if (Fd >= 0) {
     close(Fd);
     return Opened::RegularFile;
@@ -181,13 +186,16 @@ bool RealLongNameLookup::FindDecoded(unsigned CodePage, std::span<const std::str
 
 bool RealLongNameLookup::FindAsSpelt(std::span<const std::string_view> Parts,
                                      std::vector<std::string>& Spelling) {
-  Spelling.clear();
   if (RootFd_ < 0 || Parts.empty()) return false;
   if (SpellingDiffers_) return FindByIndex(Parts, Spelling, false);
   HostPath_.clear();
   for (std::string_view Part : Parts.first(Parts.size() - 1)) (HostPath_ += Part) += '/';
   switch (ProbeByListing(HostPath_, Parts.back())) {
-    case Opened::RegularFile: Spelling.assign(Parts.begin(), Parts.end()); return true;
+    case Opened::RegularFile:
+      // Assigned in place, which keeps the strings of the name before.
+      Spelling.resize(Parts.size());
+      std::copy(Parts.begin(), Parts.end(), Spelling.begin());
+      return true;
     case Opened::Refused: return false;
     case Opened::NoSuchName: break;
   }
@@ -201,6 +209,8 @@ bool RealLongNameLookup::FindAsSpelt(std::span<const std::string_view> Parts,
 // tried on the host: first when it is the part's own, last otherwise.
 bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
                                      std::vector<std::string>& Spelling, bool ExactNameMissing) {
+  // Each part is spelt in place, which keeps the strings of the name before.
+  Spelling.resize(Parts.size());
   std::string Prefix;
   for (std::size_t At = 0; At < Parts.size(); ++At) {
     const std::string_view Part = Parts[At];
@@ -211,22 +221,23 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     Opened Own = Opened::NoSuchName;
     if (!Capital) {
       const bool TriedAlready =
-          Last && ExactNameMissing && std::equal(Spelling.begin(), Spelling.end(), Parts.begin());
+          Last && ExactNameMissing && std::equal(Parts.begin(), Parts.end() - 1, Spelling.begin());
       Own = TriedAlready ? Opened::NoSuchName
             : Last       ? ProbeByListing(Prefix, Part)
                          : DirectoryState(Prefix + std::string(Part) + '/');
       if (Own == Opened::Refused) return false;
     }
+    std::string& Spelt = Spelling[At];
     if (Own == Opened::RegularFile) {
-      Spelling.emplace_back(Part);
+      Spelt.assign(Part);
     } else {
       const std::string_view Listed = Index->Match(Part);
       if (Listed.empty() && !Capital) return false;
-      Spelling.emplace_back(Listed.empty() ? Part : Listed);
-      if (Listed.empty()) ToLowerCase(Spelling.back());
-      if (Last && ProbeByListing(Prefix, Spelling.back()) != Opened::RegularFile) return false;
+      Spelt.assign(Listed.empty() ? Part : Listed);
+      if (Listed.empty()) ToLowerCase(Spelt);
+      if (Last && ProbeByListing(Prefix, Spelt) != Opened::RegularFile) return false;
     }
-    if (!Last) (Prefix += Spelling.back()) += '/';
+    if (!Last) (Prefix += Spelt) += '/';
   }
   if (!SpellingDiffers_ &&
       !std::equal(Parts.begin(), Parts.end(), Spelling.begin(), Spelling.end()))
