@@ -80,16 +80,17 @@ Continuation ConversionRun::LongNamePass() {
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   ShowGuessedCodePage();
-  SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, KeepSeparators_, FileName);
+  const std::string_view Listed =
+      SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, KeepSeparators_, FileName);
   if (Reader_ != Reader::None) {
     // The readers look for a path's parts parted by '/', which every host takes.
-    std::replace(FileName.begin(), FileName.end(), '\\', '/');
-    HostName_ = FileName;
+    HostName_.assign(Listed);
+    std::replace(HostName_.begin(), HostName_.end(), '\\', '/');
     return ListForReader(HostName_, LongNameRecord_.Description());
   }
-  Screen_.PrintText(FileName);
+  Screen_.PrintText(Listed);
   Screen_.PrintLine(" Validated.");
-  Listing_->WriteLongNameEntry(FileName, LongNameRecord_.Description());
+  Listing_->WriteLongNameEntry(Listed, LongNameRecord_.Description());
   EntryContinues_ = !LongNameRecord_.Description().empty();
   FileName.clear();
   return Continuation::RecordLoopHead;

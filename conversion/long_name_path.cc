@@ -54,13 +54,11 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
   return !Climbs && !Parts.empty();
 }
 
-void SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
-                   const std::vector<std::string>& Spelling, bool KeepSeparators,
-                   std::string& Into) {
-  if (Parts.size() == 1 && Parts.front().size() == Name.size()) {  // the name is its one part
-    Into.assign(Spelling.front());
-    return;
-  }
+std::string_view SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
+                               const std::vector<std::string>& Spelling, bool KeepSeparators,
+                               std::string& Into) {
+  if (Parts.size() == 1 && Parts.front().size() == Name.size())  // the name is its one part
+    return Spelling.front();
   Into.clear();
   bool Clean = KeepSeparators;
   ForEachPart(Name, [&Clean](std::string_view Part) { Clean = Clean && IsCleanPart(Part); });
@@ -73,6 +71,7 @@ void SpeltLongName(std::string_view Name, const std::vector<std::string_view>& P
     }
     Into += Part;
   }
+  return Into;
 }
 
 }  // namespace quarnel

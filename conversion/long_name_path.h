@@ -21,10 +21,12 @@ bool ResolveLongName(std::string_view Name, std::vector<std::string_view>& Parts
 // resolved parts (ResolveLongName) and Spelling holding each as its
 // directory spells it: Name with each part so spelt and its separators
 // kept (KeepSeparators, as on Windows), or, when Name has empty, "." or ".."
-// parts or the separators are not kept, the spelt parts joined by /.
-void SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
-                   const std::vector<std::string>& Spelling, bool KeepSeparators,
-                   std::string& Into);
+// parts or the separators are not kept, the spelt parts joined by /. It
+// views Spelling's one part when Name is that part, else Into, where it is
+// put together.
+std::string_view SpeltLongName(std::string_view Name, const std::vector<std::string_view>& Parts,
+                               const std::vector<std::string>& Spelling, bool KeepSeparators,
+                               std::string& Into);
 
 }  // namespace quarnel
 

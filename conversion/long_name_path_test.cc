@@ -64,11 +64,10 @@ TEST(LongNamePath, SpellsTheNameAsTheDirectoriesDo) {
   for (const auto& Case : Cases) {
     std::vector<std::string_view> Parts;
     ASSERT_TRUE(ResolveLongName(Case.Name, Parts)) << Case.Name;
-    std::string Spelt = "left over";
-    SpeltLongName(Case.Name, Parts, Case.Spelling, true, Spelt);
-    EXPECT_EQ(Spelt, Case.Spelt) << Case.Name;
-    SpeltLongName(Case.Name, Parts, Case.Spelling, false, Spelt);
-    EXPECT_EQ(Spelt, Case.SpeltWithSlashes) << Case.Name;
+    std::string Into = "left over";
+    EXPECT_EQ(SpeltLongName(Case.Name, Parts, Case.Spelling, true, Into), Case.Spelt) << Case.Name;
+    EXPECT_EQ(SpeltLongName(Case.Name, Parts, Case.Spelling, false, Into), Case.SpeltWithSlashes)
+        << Case.Name;
   }
 }
 
