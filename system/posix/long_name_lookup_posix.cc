@@ -70,7 +70,8 @@ void RealLongNameLookup::Listing::Add(std::string_view Name, unsigned char Type)
   if (!Index) Index.emplace();
   // The names without a capital need no entry (see FindByIndex).
   if (HasUpperCase(Name)) Index->Add(Name);
-  if (Type != DT_REG) NotRegular.emplace_back(Name);
+  // "." and ".." are never a part's name.
+  if (Type != DT_REG && Name != "." && Name != "..") NotRegular.emplace_back(Name);
 }
 
 void RealLongNameLookup::Listing::Complete() {
