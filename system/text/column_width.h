@@ -2,8 +2,8 @@
 #define QUARNEL_SYSTEM_TEXT_COLUMN_WIDTH_H
 
 // How many columns a character of UTF-8 text takes, by Unicode's East Asian
-// Width and general category tables (generated at build time from Unicode's
-// data files).
+// Width and general category tables (ranges made from Unicode's data files,
+// kept in the sources).
 
 #include <cstddef>
 #include <span>
