@@ -159,10 +159,10 @@ Continuation ConversionRun::RecordLoop() {
 
 Continuation ConversionRun::RecordLoopPass() {
   Steps_.Enter(Location::LoopHead);
+  if (LongNames_) return LongNamePass();
   LineReader& DescriptIon = Files_.DescriptIon();
   if (DescriptIon.AtEnd()) return EndOfList();
   InputLine = DescriptIon.ReadLine();
-  if (LongNames_) return LongNamePass();
   const RecordDecision Record = DecideRecord(InputLine);
   switch (Record.What) {
     case RecordDecision::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;

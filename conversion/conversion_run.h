@@ -71,8 +71,15 @@ class ConversionRun {
   Continuation RecordLoop();
   // One pass of the record loop: RecordLoopHead for the next line.
   Continuation RecordLoopPass();
-  // The rest of a pass in the long-name mode, once the line is read.
+  // The rest of a pass in the long-name mode: the line read, unless one is
+  // in hand, and a reader's entry listed once no line continues it.
   Continuation LongNamePass();
+  // A line of the long-name mode that begins an entry of its own.
+  Continuation LongNameEntry();
+  // Keeps the entry found for a reader, Listed as the directories spell it,
+  // until the lines that continue its description have been read.
+  Continuation HoldForReader(std::string_view Listed);
+  Continuation ListHeldEntry();
   // At the first line with a byte of 128 or more: how the list is read, by
   // its coding, and the code page asked.
   void SettleListCoding();
@@ -130,6 +137,12 @@ class ConversionRun {
   bool KeepSeparators_ = false;
   // The last line was listed with a description, or continued one.
   bool EntryContinues_ = false;
+  // The line read last is still to be handled, by the next pass.
+  bool LineInHand_ = false;
+  // An entry for a reader waits, named by HostName_, for the further lines
+  // of its description.
+  bool EntryHeld_ = false;
+  std::string HeldDescription_;
   std::vector<std::string_view> NameParts_;
   std::vector<std::string> Spelling_;
   // The reader the listing is written for, and its form.

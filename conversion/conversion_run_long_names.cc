@@ -33,6 +33,8 @@ Continuation ConversionRun::ContinueDescription() {
   Text = Text.substr(0, Text.find_last_not_of(Blanks) + 1);
   if (Text.empty())
     ++RecordsSkipped;
+  else if (EntryHeld_)
+    (HeldDescription_ += '\n') += Text;
   else
     Listing_->WriteFurtherDescriptionLine(Text);
   return Continuation::RecordLoopHead;
@@ -46,12 +48,29 @@ void ConversionRun::ShowGuessedCodePage() {
   Screen_.PrintLine("Names read in code page " + std::to_string(Guessed) + ".");
 }
 
+// A reader's entry waits for the lines that continue its description, as
+// the form joins them; the line that ends the wait is kept in hand for the
+// next pass, so that a failure of the listing cannot pass it over.
 Continuation ConversionRun::LongNamePass() {
+  if (!LineInHand_) {
+    LineReader& DescriptIon = Files_.DescriptIon();
+    if (DescriptIon.AtEnd()) return EntryHeld_ ? ListHeldEntry() : EndOfList();
+    InputLine = DescriptIon.ReadLine();
+  }
+  LineInHand_ = false;
   SettleListCoding();
   if (EntryContinues_ && !InputLine.empty() &&
       (InputLine.front() == ' ' || InputLine.front() == '\t'))
     return ContinueDescription();
+  if (EntryHeld_) {
+    LineInHand_ = true;
+    return ListHeldEntry();
+  }
   EntryContinues_ = false;
+  return LongNameEntry();
+}
+
+Continuation ConversionRun::LongNameEntry() {
   LongNameRecord_.TakeApart(InputLine);
   switch (LongNameRecord_.What()) {
     case LongNameLine::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
@@ -82,18 +101,28 @@ Continuation ConversionRun::LongNamePass() {
   ShowGuessedCodePage();
   const std::string_view Listed =
       SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, KeepSeparators_, FileName);
-  if (Reader_ != Reader::None) {
-    // The readers look for a path's parts parted by '/', which every host takes.
-    HostName_.assign(Listed);
-    std::replace(HostName_.begin(), HostName_.end(), '\\', '/');
-    return ListForReader(HostName_, LongNameRecord_.Description());
-  }
+  EntryContinues_ = !LongNameRecord_.Description().empty();
+  if (Reader_ != Reader::None) return HoldForReader(Listed);
   Screen_.PrintText(Listed);
   Screen_.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(Listed, LongNameRecord_.Description());
-  EntryContinues_ = !LongNameRecord_.Description().empty();
   FileName.clear();
   return Continuation::RecordLoopHead;
+}
+
+Continuation ConversionRun::HoldForReader(std::string_view Listed) {
+  // The readers look for a path's parts parted by '/', which every host takes.
+  HostName_.assign(Listed);
+  std::replace(HostName_.begin(), HostName_.end(), '\\', '/');
+  HeldDescription_.assign(LongNameRecord_.Description());
+  EntryHeld_ = true;
+  return Continuation::RecordLoopHead;
+}
+
+Continuation ConversionRun::ListHeldEntry() {
+  EntryHeld_ = false;
+  Steps_.LocationNumber.Set(Location::Listing);
+  return ListForReader(HostName_, HeldDescription_);
 }
 
 }  // namespace quarnel

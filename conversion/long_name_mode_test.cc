@@ -291,6 +291,36 @@ TEST(LongNameMode, ContinuesADescriptionOnLinesThatBeginWithBlanks) {
   }
 }
 
+// A reader's form joins the lines of a description, the continued ones too:
+// its entry is listed once the line after them has been read.
+TEST(LongNameMode, ContinuesADescriptionForAReaderBeforeItsEntryIsListed) {
+  const std::string Column14 = std::string(8, ' ');
+  const struct {
+    const char* Form;
+    std::string List;
+    std::string Listing;
+    std::string Errors;
+  } Cases[] = {
+      {"until an empty line",
+       "a.txt First\r\n   second line  \r\n\tthird\r\n \t \r\n   fourth\r\n\r\n   after\r\n",
+       "a.txt" + Column14 + "First second line third fourth\r\n", "   after\r\n^ invalid data\r\n"},
+      {"up to the next entry", "a.txt one\r\n  two\r\nb.txt three\r\n",
+       "a.txt" + Column14 + "one two\r\nb.txt" + Column14 + "three\r\n", ""},
+      {"at the end of the list", "b.txt one\r\na.txt two\r\n  three",
+       "b.txt" + Column14 + "one\r\na.txt" + Column14 + "two three\r\n", ""},
+      {"up to a name not found", "a.txt one\r\n  two\r\ngone.txt x\r\n",
+       "a.txt" + Column14 + "one two\r\n", "gone.txt not found\r\n"},
+      {"after a name alone", "a.txt\r\n  more\r\nb.txt x\r\n",
+       "a.txt\r\nb.txt" + Column14 + "x\r\n", "  more\r\n^ invalid data\r\n"},
+  };
+  for (const auto& Case : Cases) {
+    const LongNameRun Run = RunLongNames(Case.List, {"a.txt", "b.txt"}, {}, "/LFN /Q --for=htick");
+    EXPECT_EQ(Run.ExitCode, ExitCode::Success) << Case.Form;
+    EXPECT_EQ(Run.Listing, Case.Listing) << Case.Form;
+    EXPECT_EQ(Run.Errors, Case.Errors) << Case.Form;
+  }
+}
+
 TEST(LongNameMode, KeepsTheListsSeparatorsOnlyWhereTheLookupDoes) {
   const std::string List = "docs\\guide.HTML The guide\r\ndocs/a\\b.txt\r\n";
   const std::vector<std::string> Files = {"Docs/Guide.html", "Docs/a/b.txt"};

@@ -115,6 +115,8 @@ const std::vector<AreaFile> LongNameArea = {
      "A r\xC3\xA9sum\xC3\xA9", " synchronet enigma wwiv maximus"},
     {"multi.txt First line\\nsecond line\\n  third\x04\xC2", "multi.txt",
      "First line second line third", " maximus"},
+    {"cont.txt First of three\n  second of three\n\tthird", "cont.txt",
+     "First of three second of three third", " maximus"},
     {"photo.JPG A photo", "Photo.jpg", "A photo", " wwiv maximus"},
     {"\"quoted.txt\" A quoted name", "quoted.txt", "A quoted name", " maximus"},
     {"README.TXT 12/25/94 dated", "README.TXT", "12/25/94 dated", " wwiv"},
