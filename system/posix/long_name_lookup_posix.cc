@@ -29,8 +29,9 @@ void RaiseSystemTrouble(int Error) {
   }
 }
 
-void ToLowerCase(std::string& Name) {
-  std::transform(Name.begin(), Name.end(), Name.begin(), AsciiLowerCase);
+void AssignLowerCase(std::string& Into, std::string_view Name) {
+  Into.resize(Name.size());
+  std::transform(Name.begin(), Name.end(), Into.begin(), AsciiLowerCase);
 }
 
 }  // namespace
@@ -234,8 +235,10 @@ bool RealLongNameLookup::FindByIndex(std::span<const std::string_view> Parts,
     } else {
       const std::string_view Listed = Index->Match(Part);
       if (Listed.empty() && !Capital) return false;
-      Spelt.assign(Listed.empty() ? Part : Listed);
-      if (Listed.empty()) ToLowerCase(Spelt);
+      if (Listed.empty())
+        AssignLowerCase(Spelt, Part);
+      else
+        Spelt.assign(Listed);
       if (Last && ProbeByListing(Prefix, Spelt) != Opened::RegularFile) return false;
     }
     if (!Last) (Prefix += Spelt) += '/';
