@@ -10,7 +10,7 @@
 
 #include "system/dos/dos_file_view.h"
 #include "system/windows/file_host_windows.h"
-#include "testing/windows/host_file_fixture.h"
+#include "testing/windows/host_folder_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -31,31 +31,15 @@ class SteppingInterrupts : public Interrupts {
   int BreakAtLook = 0;
 };
 
-// A host folder of the test's own holding DESCRIPT.ION, removed afterwards.
-class WindowsAreaLockTest : public ::testing::Test {
+// A host folder of the test's own holding DESCRIPT.ION.
+class WindowsAreaLockTest : public HostFolderTest {
  protected:
+  WindowsAreaLockTest() : HostFolderTest(L"lock") {}
   void SetUp() override {
-    Root_ = TestFolderPath(L"lock");
-    ASSERT_FALSE(Root_.empty());
-    ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
+    HostFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     WriteHost(L"DESCRIPT.ION", "A.ZIP An archive\r\n");
   }
-  void TearDown() override {
-    if (!Root_.empty()) RemoveHostTree(Root_);
-  }
-
-  std::wstring HostPath(const std::wstring& Name) const {
-    return L"\\\\?\\" + Root_ + L"\\" + Name;
-  }
-  void WriteHost(const std::wstring& Name, const std::string& Content) const {
-    WriteHostFile(HostPath(Name), Content);
-  }
-  std::optional<std::string> ReadHost(const std::wstring& Name) const {
-    return ReadHostFile(HostPath(Name));
-  }
-  std::string Area() const { return Utf8Of(Root_); }
-
-  std::wstring Root_;
 };
 
 TEST_F(WindowsAreaLockTest, SecondLockWaitsUntilTheFirstIsLetGoAndAnswersCtrlBreak) {

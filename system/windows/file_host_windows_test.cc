@@ -13,6 +13,7 @@
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_interrupts.h"
 #include "testing/windows/host_file_fixture.h"
+#include "testing/windows/host_folder_fixture.h"
 #include "testing/windows/wine_host_fixture.h"
 
 namespace quarnel {
@@ -25,35 +26,21 @@ std::string ReadAll(InputFile& File) {
   return Content;
 }
 
-// A host directory of its own for each test, with a sibling outside it,
-// both removed afterwards.
-class WindowsFileSystemTest : public ::testing::Test {
+// A host folder of its own for each test, with a sibling outside it.
+class WindowsFileSystemTest : public HostFolderTest {
  protected:
+  WindowsFileSystemTest() : HostFolderTest(L"view") {}
   void SetUp() override {
-    const std::wstring Base = TestFolderPath(L"view");
-    ASSERT_FALSE(Base.empty());
-    Root_ = Base + L"-area";
-    Outside_ = Base + L"-outside";
-    ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
+    HostFolderTest::SetUp();
+    if (HasFatalFailure()) return;
+    Outside_ = Root_ + L"-outside";
     ASSERT_TRUE(CreateDirectoryW(Outside_.c_str(), nullptr));
   }
   void TearDown() override {
-    if (Root_.empty()) return;  // Skipped before it was made.
-    RemoveHostTree(Root_);
-    RemoveHostTree(Outside_);
+    if (!Outside_.empty()) RemoveHostTree(Outside_);
+    HostFolderTest::TearDown();
   }
 
-  std::wstring HostPath(const std::wstring& Name) const {
-    return L"\\\\?\\" + Root_ + L"\\" + Name;
-  }
-  void WriteHost(const std::wstring& Name, const std::string& Content) {
-    WriteHostFile(HostPath(Name), Content);
-  }
-  std::optional<std::string> ReadHost(const std::wstring& Name) const {
-    return ReadHostFile(HostPath(Name));
-  }
-  std::vector<std::wstring> HostNames() const { return HostNamesIn(Root_); }
-  std::string Area() const { return Utf8Of(Root_); }
   static std::string ReadDos(FileSystem& Files, std::string_view Name) {
     std::unique_ptr<InputFile> File = Files.OpenForReading(Name);
     std::string Content = ReadAll(*File);
@@ -61,7 +48,6 @@ class WindowsFileSystemTest : public ::testing::Test {
     return Content;
   }
 
-  std::wstring Root_;
   std::wstring Outside_;
   FakeInterrupts Breaks_;
 };

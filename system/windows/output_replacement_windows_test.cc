@@ -16,37 +16,16 @@
 #include "system/windows/file_host_windows.h"
 #include "testing/failure_of_fixture.h"
 #include "testing/fake_interrupts.h"
-#include "testing/windows/host_file_fixture.h"
+#include "testing/windows/host_folder_fixture.h"
 #include "testing/windows/wine_host_fixture.h"
 
 namespace quarnel {
 namespace {
 
-// The outputs of the Windows file system in a host directory of the test's own,
-// removed afterwards.
-class WindowsOutputReplacementTest : public ::testing::Test {
+// The outputs of the Windows file system in a host folder of the test's own.
+class WindowsOutputReplacementTest : public HostFolderTest {
  protected:
-  void SetUp() override {
-    Root_ = TestFolderPath(L"replacement");
-    ASSERT_FALSE(Root_.empty());
-    ASSERT_TRUE(CreateDirectoryW(Root_.c_str(), nullptr));
-  }
-  void TearDown() override {
-    if (!Root_.empty()) RemoveHostTree(Root_);
-  }
-
-  std::wstring HostPath(const std::wstring& Name) const {
-    return L"\\\\?\\" + Root_ + L"\\" + Name;
-  }
-  void WriteHost(const std::wstring& Name, const std::string& Content) const {
-    WriteHostFile(HostPath(Name), Content);
-  }
-  std::optional<std::string> ReadHost(const std::wstring& Name) const {
-    return ReadHostFile(HostPath(Name));
-  }
-  // Every name in the directory, dot-names included, in order.
-  std::vector<std::wstring> HostNames() const { return HostNamesIn(Root_); }
-  std::string Area() const { return Utf8Of(Root_); }
+  WindowsOutputReplacementTest() : HostFolderTest(L"replacement") {}
   // The names of new files on their way to an output's name.
   std::vector<std::wstring> NewFiles() const {
     std::vector<std::wstring> Names = HostNames();
@@ -56,7 +35,6 @@ class WindowsOutputReplacementTest : public ::testing::Test {
     return Names;
   }
 
-  std::wstring Root_;
   FakeInterrupts Breaks_;
 };
 
