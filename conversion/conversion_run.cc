@@ -24,11 +24,11 @@ ConversionRun::ConversionRun(Clock& Time, Keyboard& Keys, Speaker& Sound, FileSy
       Host_(Host),
       Breaks_(Breaks),
       Screen_(Screen),
-      LongNameLookup_(LongNames),
       Steps_(Breaks),
       Clock_(Time),
       Files_(Files),
-      Handler_(Screen, Keys, Sound, Files, Host, Steps_, Files_) {
+      Handler_(Screen, Keys, Sound, Files, Host, Steps_, Files_),
+      LongNameList_(LongNames) {
   Handler_.TellPlacesBy([this](int LocationNumber) { return PlaceAt(LocationNumber); });
 }
 
@@ -71,7 +71,7 @@ FailurePlace ConversionRun::PlaceAt(int LocationNumber) const {
 }
 
 std::string_view ConversionRun::ListedName() const {
-  if (LongNames_) return LongNameRecord_.Name();
+  if (LongNames_) return LongNameList_.Record().Name();
   // Up to the first space, as the record's decision takes it; not asked of
   // DecideRecord, which is then no longer made part of the record loop.
   return InputLine.substr(0, std::min(InputLine.find(' '), InputLine.size()));
@@ -128,9 +128,7 @@ void ConversionRun::Conversion() {
   if (Reader_ != Reader::None) Form_ = FormOf(RulesOf(Reader_).Layout, LongNames_);
   // Before the list is opened, whose opening reads the area's listing.
   Doing_ = "reading the area's directory";
-  if (LongNames_) LongNameLookup_.Prepare();
-  if (LongNames_) CodePageAsked_ = AskedCodePage(Host_.CommandTail()).CodePage;
-  if (LongNames_) KeepSeparators_ = LongNameLookup_.KeepsListSeparators();
+  if (LongNames_) LongNameList_.Prepare(AskedCodePage(Host_.CommandTail()).CodePage);
   Doing_ = "opening DESCRIPT.ION";
   Files_.OpenDescriptIon();
   if (LongNames_) Files_.DescriptIon().ReadTodaysLineEnds();

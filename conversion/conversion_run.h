@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/banner.h"
 #include "console/console.h"
@@ -19,7 +18,7 @@
 #include "conversion/failure_handler.h"
 #include "conversion/listing_form.h"
 #include "conversion/listing_writer.h"
-#include "conversion/long_name_line.h"
+#include "conversion/long_name_list.h"
 #include "conversion/reader_switch.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
@@ -28,7 +27,6 @@
 #include "system/file_system.h"
 #include "system/interrupts.h"
 #include "system/keyboard.h"
-#include "system/long_name_lookup.h"
 #include "system/process.h"
 #include "system/speaker.h"
 
@@ -78,10 +76,10 @@ class ConversionRun {
   Continuation LongNameEntry();
   // Keeps the entry found for a reader, Listed as the directories spell it,
   // until the lines that continue its description have been read.
-  Continuation HoldForReader(std::string_view Listed);
+  Continuation HoldForReader(std::string_view Listed, std::string_view Description);
   Continuation ListHeldEntry();
   // At the first line with a byte of 128 or more: how the list is read, by
-  // its coding, and the code page asked.
+  // its coding.
   void SettleListCoding();
   // A line of blanks and text right after a described entry.
   Continuation ContinueDescription();
@@ -111,7 +109,6 @@ class ConversionRun {
   Process& Host_;
   Interrupts& Breaks_;
   Console& Screen_;
-  LongNameLookup& LongNameLookup_;
   Steps Steps_;
   RunClock Clock_;
   Banner Banner_;
@@ -129,22 +126,13 @@ class ConversionRun {
   bool WritingErrorList_ = false;
   // The long-name mode: the command-line tail asked for it.
   bool LongNames_ = false;
-  LongNameLine LongNameRecord_;
-  bool CodingSettled_ = false;
-  unsigned CodePageAsked_ = 0;  // 0: none, the lookup guesses
-  bool CodePageShown_ = false;
-  bool NamesDecoded_ = false;  // the list is in a code page
-  bool KeepSeparators_ = false;
-  // The last line was listed with a description, or continued one.
-  bool EntryContinues_ = false;
+  LongNameList LongNameList_;
   // The line read last is still to be handled, by the next pass.
   bool LineInHand_ = false;
   // An entry for a reader waits, named by HostName_, for the further lines
   // of its description.
   bool EntryHeld_ = false;
   std::string HeldDescription_;
-  std::vector<std::string_view> NameParts_;
-  std::vector<std::string> Spelling_;
   // The reader the listing is written for, and its form.
   Reader Reader_ = Reader::None;
   ListingForm Form_;

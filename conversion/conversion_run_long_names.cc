@@ -7,22 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "conversion/high_byte.h"
-#include "conversion/long_name_path.h"
-#include "conversion/record_decision.h"
-
 namespace quarnel {
 
-// An ASCII line reads the same whatever the list's coding, so a list of
-// them is never read a second time.
 void ConversionRun::SettleListCoding() {
-  if (CodingSettled_ || !HasHighByte(InputLine)) return;
-  CodingSettled_ = true;
-  NamesDecoded_ = !Files_.DescriptIonReadsAsUtf8();
-  if (NamesDecoded_)
-    LongNameLookup_.DecodeNamesIn(CodePageAsked_);
-  else
-    Listing_->MeasureIn(ListingMeasure::Columns);
+  if (!LongNameList_.SettlesCodingAt(InputLine)) return;
+  const bool Utf8 = Files_.DescriptIonReadsAsUtf8();
+  LongNameList_.CodingIs(Utf8);
+  if (Utf8) Listing_->MeasureIn(ListingMeasure::Columns);
 }
 
 Continuation ConversionRun::ContinueDescription() {
@@ -41,11 +32,8 @@ Continuation ConversionRun::ContinueDescription() {
 }
 
 void ConversionRun::ShowGuessedCodePage() {
-  if (!NamesDecoded_ || CodePageShown_) return;
-  const unsigned Guessed = LongNameLookup_.GuessedCodePage();
-  if (Guessed == 0) return;
-  CodePageShown_ = true;
-  Screen_.PrintLine("Names read in code page " + std::to_string(Guessed) + ".");
+  if (const unsigned Guessed = LongNameList_.CodePageToTell())
+    Screen_.PrintLine("Names read in code page " + std::to_string(Guessed) + ".");
 }
 
 // A reader's entry waits for the lines that continue its description, as
@@ -59,33 +47,30 @@ Continuation ConversionRun::LongNamePass() {
   }
   LineInHand_ = false;
   SettleListCoding();
-  if (EntryContinues_ && !InputLine.empty() &&
-      (InputLine.front() == ' ' || InputLine.front() == '\t'))
-    return ContinueDescription();
+  if (LongNameList_.Continues(InputLine)) return ContinueDescription();
   if (EntryHeld_) {
     LineInHand_ = true;
     return ListHeldEntry();
   }
-  EntryContinues_ = false;
   return LongNameEntry();
 }
 
 Continuation ConversionRun::LongNameEntry() {
-  LongNameRecord_.TakeApart(InputLine);
-  switch (LongNameRecord_.What()) {
+  const LongNameLine& Record = LongNameList_.TakeApart(InputLine);
+  switch (Record.What()) {
     case LongNameLine::Kind::Skipped: ++RecordsSkipped; return Continuation::RecordLoopHead;
     case LongNameLine::Kind::Invalid: return ReportInvalidLine();
     case LongNameLine::Kind::SpaceInName: {
       LocationScope Scope(Steps_.LocationNumber, Location::Listing);
       WritingErrorList_ = true;
-      Errors_->ReportSpaceInName(LongNameRecord_.Name(), FileName);
+      Errors_->ReportSpaceInName(Record.Name(), FileName);
       WritingErrorList_ = false;
       return Continuation::RecordLoopHead;
     }
     case LongNameLine::Kind::Named: break;
   }
-  if (!ResolveLongName(LongNameRecord_.Name(), NameParts_)) return ReportInvalidLine();
-  if (NameParts_.size() == 1 && IsReservedName(NameParts_.front())) {
+  if (!LongNameList_.Resolve()) return ReportInvalidLine();
+  if (LongNameList_.NamesReservedFile()) {
     ++RecordsSkipped;
     return Continuation::RecordLoopHead;
   }
@@ -93,28 +78,26 @@ Continuation ConversionRun::LongNameEntry() {
   Steps_.LocationNumber.Set(Location::ProbeOpening);
   // A missing file is reported by the failure route of one, under the name
   // as the list wrote it.
-  FileName.assign(LongNameRecord_.Name());
-  if (!LongNameLookup_.FindFile(NameParts_, Spelling_))
-    return NextAfterFailure(Failure(FailureCode::FileNotFound));
+  FileName.assign(Record.Name());
+  if (!LongNameList_.FindFile()) return NextAfterFailure(Failure(FailureCode::FileNotFound));
   Steps_.LocationNumber.Set(Location::Listing);
   Steps_.CheckBreak();
   ShowGuessedCodePage();
-  const std::string_view Listed =
-      SpeltLongName(LongNameRecord_.Name(), NameParts_, Spelling_, KeepSeparators_, FileName);
-  EntryContinues_ = !LongNameRecord_.Description().empty();
-  if (Reader_ != Reader::None) return HoldForReader(Listed);
+  const std::string_view Listed = LongNameList_.Listed();
+  LongNameList_.EntryListed();
+  if (Reader_ != Reader::None) return HoldForReader(Listed, Record.Description());
   Screen_.PrintText(Listed);
   Screen_.PrintLine(" Validated.");
-  Listing_->WriteLongNameEntry(Listed, LongNameRecord_.Description());
+  Listing_->WriteLongNameEntry(Listed, Record.Description());
   FileName.clear();
   return Continuation::RecordLoopHead;
 }
 
-Continuation ConversionRun::HoldForReader(std::string_view Listed) {
+Continuation ConversionRun::HoldForReader(std::string_view Listed, std::string_view Description) {
   // The readers look for a path's parts parted by '/', which every host takes.
   HostName_.assign(Listed);
   std::replace(HostName_.begin(), HostName_.end(), '\\', '/');
-  HeldDescription_.assign(LongNameRecord_.Description());
+  HeldDescription_.assign(Description);
   EntryHeld_ = true;
   return Continuation::RecordLoopHead;
 }
