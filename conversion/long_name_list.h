@@ -46,8 +46,8 @@ class LongNameList {
   bool NamesReservedFile() const;
   // Whether the resolved name's file is there (LongNameLookup::FindFile).
   bool FindFile();
-  // The name the listing gives the file found, viewing the list's spelling
-  // or the lookup's until the next line.
+  // The name the listing gives the file found, as its directories spell it;
+  // it holds until the next name is looked up.
   std::string_view Listed();
   // The entry found has been listed: a description makes the next lines
   // that begin with blanks continue it.
