@@ -124,8 +124,7 @@ void ConversionRun::Conversion() {
   Steps_.CheckBreak();
   LongNames_ = AsksForLongNames(Host_.CommandTail());
   if (AsksToKeepOnFailure(Host_.CommandTail())) Files_.KeepOldOutputsOnFailure();
-  Reader_ = ReaderAskedFor(Host_.CommandTail()).Asked;
-  if (Reader_ != Reader::None) Form_ = FormOf(RulesOf(Reader_).Layout, LongNames_);
+  Readers_.Take(ReaderAskedFor(Host_.CommandTail()).Asked, LongNames_);
   // Before the list is opened, whose opening reads the area's listing.
   Doing_ = "reading the area's directory";
   if (LongNames_) LongNameList_.Prepare(AskedCodePage(Host_.CommandTail()).CodePage);
@@ -167,7 +166,7 @@ Continuation ConversionRun::RecordLoopPass() {
     case RecordDecision::Kind::Invalid: return ReportInvalidLine();
     case RecordDecision::Kind::FileName: break;
   }
-  if (Reader_ != Reader::None) return ReaderPass(Record.NameLength);
+  if (Readers_.Asked()) return ReaderPass(Record.NameLength);
   UpperCaseName(InputLine.substr(0, Record.NameLength), FileName);
   Steps_.CheckBreak();
   // A missing file takes the failure route that its code 53 would, without

@@ -12,14 +12,12 @@
 #include "console/banner.h"
 #include "console/console.h"
 #include "console/run_clock.h"
-#include "conversion/cp437_transcoder.h"
 #include "conversion/error_list.h"
 #include "conversion/exit_code.h"
 #include "conversion/failure_handler.h"
-#include "conversion/listing_form.h"
 #include "conversion/listing_writer.h"
 #include "conversion/long_name_list.h"
-#include "conversion/reader_switch.h"
+#include "conversion/reader_listing.h"
 #include "conversion/run_files.h"
 #include "conversion/run_totals.h"
 #include "conversion/steps.h"
@@ -43,7 +41,7 @@ class ConversionRun {
   int Run();
   // How many characters of the listing's descriptions became '?', having
   // no code in the code page of the reader it was written for.
-  std::uint64_t CharactersReplaced() const { return CharactersReplaced_; }
+  std::uint64_t CharactersReplaced() const { return Readers_.CharactersReplaced(); }
 
  private:
   // Runs steps on the failure route and gives where the run goes on next: a
@@ -133,13 +131,10 @@ class ConversionRun {
   // of its description.
   bool EntryHeld_ = false;
   std::string HeldDescription_;
-  // The reader the listing is written for, and its form.
-  Reader Reader_ = Reader::None;
-  ListingForm Form_;
+  // The reader the listing is written for, and the name of its entry as
+  // the directory spells it.
+  ReaderListing Readers_;
   std::string HostName_;
-  std::string FormText_;
-  Cp437Transcoder Transcoder_;
-  std::uint64_t CharactersReplaced_ = 0;
 };
 
 }  // namespace quarnel

@@ -85,7 +85,7 @@ Continuation ConversionRun::LongNameEntry() {
   ShowGuessedCodePage();
   const std::string_view Listed = LongNameList_.Listed();
   LongNameList_.EntryListed();
-  if (Reader_ != Reader::None) return HoldForReader(Listed, Record.Description());
+  if (Readers_.Asked()) return HoldForReader(Listed, Record.Description());
   Screen_.PrintText(Listed);
   Screen_.PrintLine(" Validated.");
   Listing_->WriteLongNameEntry(Listed, Record.Description());

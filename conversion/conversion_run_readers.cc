@@ -5,8 +5,8 @@
 #include "conversion/conversion_run.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "conversion/reader_rules.h"
 #include "conversion/record_decision.h"
 
 namespace quarnel {
@@ -28,19 +28,15 @@ Continuation ConversionRun::ReaderPass(std::size_t NameLength) {
 }
 
 Continuation ConversionRun::ListForReader(std::string_view Name, std::string_view Description) {
-  const std::string_view Joined = JoinDescription(Description, FormText_);
-  std::string_view Text = Joined;
-  const ReaderRules& Rules = RulesOf(Reader_);
-  if (LongNames_ && Rules.Cp437) Text = Transcoder_.InCp437(Joined);
-  if (!ReaderTakesName(Reader_, Name) ||
-      !ReaderKeepsText(Reader_, Form_, Name, Text, Listing_->RecordsWritten())) {
-    Errors_->ReportUnreadable(Name, Rules.Title, FileName);
+  const std::optional<std::string_view> Text =
+      Readers_.EntryText(Name, Description, Listing_->RecordsWritten());
+  if (!Text) {
+    Errors_->ReportUnreadable(Name, Readers_.Title(), FileName);
     return Continuation::RecordLoopHead;
   }
-  if (Text.data() != Joined.data()) CharactersReplaced_ += Transcoder_.LastReplaced();
   Screen_.PrintText(Name);
   Screen_.PrintLine(" Validated.");
-  Listing_->WriteFormEntry(Form_, Name, Text);
+  Listing_->WriteFormEntry(Readers_.Form(), Name, *Text);
   FileName.clear();
   return Continuation::RecordLoopHead;
 }
