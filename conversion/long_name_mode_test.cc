@@ -259,66 +259,69 @@ TEST(LongNameMode, SaysOnceWhichCodePageWasGuessed) {
   EXPECT_EQ(Run.ScreenRow(9), "b.txt Validated.");
 }
 
-TEST(LongNameMode, ContinuesADescriptionOnLinesThatBeginWithBlanks) {
-  const struct {
-    const char* Form;
-    std::string List;
-    std::string Listing;
-    std::string Errors;
-  } Cases[] = {
-      {"after a described entry, until an empty line",
-       "a.txt First\r\n   second line  \r\n\tthird\r\n \t \r\n   fourth\r\n\r\n   after\r\n",
-       "a.txt First\r\n" + Indent + "second line\r\n" + Indent + "third\r\n" + Indent +
-           "fourth\r\n",
-       "   after\r\n^ invalid data\r\n"},
-      {"a long continuation wrapped at 45", "a.txt First\r\n  " + Times(9, "word ") + "end\r\n",
-       "a.txt First\r\n" + Indent + Times(9, "word ") + "\r\n" + Indent + "end\r\n", ""},
-      {"after a description of many lines", "a.txt one\\ntwo\x04\xC2\r\n  three\r\n",
-       "a.txt one\r\n" + Indent + "two\r\n" + Indent + "three\r\n", ""},
-      {"after a name alone", "a.txt\r\n  more\r\n", "a.txt\r\n", "  more\r\n^ invalid data\r\n"},
-      {"after an invalid line", "\"a.txt x\r\n  more\r\n", "",
-       "\"a.txt x\r\n^ invalid data\r\n  more\r\n^ invalid data\r\n"},
-      {"as the first line", "  more\r\na.txt x\r\n", "a.txt x\r\n", "  more\r\n^ invalid data\r\n"},
-      {"after a name not found", "gone.txt x\r\n  more\r\n", "",
-       "gone.txt not found\r\n  more\r\n^ invalid data\r\n"},
-      {"after a reserved name", "files.bbs x\r\n  more\r\n", "", "  more\r\n^ invalid data\r\n"},
-  };
-  for (const auto& Case : Cases) {
-    const LongNameRun Run = RunLongNames(Case.List, {"a.txt"});
+struct ListedCase {
+  const char* Form;
+  std::string List;
+  std::string Listing;
+  std::string Errors;
+};
+
+// Each case run with a.txt and b.txt in the area.
+void CheckListed(const std::vector<ListedCase>& Cases, const std::string& Tail) {
+  for (const ListedCase& Case : Cases) {
+    const LongNameRun Run = RunLongNames(Case.List, {"a.txt", "b.txt"}, {}, Tail);
     EXPECT_EQ(Run.ExitCode, ExitCode::Success) << Case.Form;
     EXPECT_EQ(Run.Listing, Case.Listing) << Case.Form;
     EXPECT_EQ(Run.Errors, Case.Errors) << Case.Form;
   }
 }
 
+TEST(LongNameMode, ContinuesADescriptionOnLinesThatBeginWithBlanks) {
+  CheckListed(
+      {
+          {"after a described entry, until an empty line",
+           "a.txt First\r\n   second line  \r\n\tthird\r\n \t \r\n   fourth\r\n\r\n   after\r\n",
+           "a.txt First\r\n" + Indent + "second line\r\n" + Indent + "third\r\n" + Indent +
+               "fourth\r\n",
+           "   after\r\n^ invalid data\r\n"},
+          {"a long continuation wrapped at 45", "a.txt First\r\n  " + Times(9, "word ") + "end\r\n",
+           "a.txt First\r\n" + Indent + Times(9, "word ") + "\r\n" + Indent + "end\r\n", ""},
+          {"after a description of many lines", "a.txt one\\ntwo\x04\xC2\r\n  three\r\n",
+           "a.txt one\r\n" + Indent + "two\r\n" + Indent + "three\r\n", ""},
+          {"after a name alone", "a.txt\r\n  more\r\n", "a.txt\r\n",
+           "  more\r\n^ invalid data\r\n"},
+          {"after an invalid line", "\"a.txt x\r\n  more\r\n", "",
+           "\"a.txt x\r\n^ invalid data\r\n  more\r\n^ invalid data\r\n"},
+          {"as the first line", "  more\r\na.txt x\r\n", "a.txt x\r\n",
+           "  more\r\n^ invalid data\r\n"},
+          {"after a name not found", "gone.txt x\r\n  more\r\n", "",
+           "gone.txt not found\r\n  more\r\n^ invalid data\r\n"},
+          {"after a reserved name", "files.bbs x\r\n  more\r\n", "",
+           "  more\r\n^ invalid data\r\n"},
+      },
+      "/LFN /Q");
+}
+
 // A reader's form joins the lines of a description, the continued ones too:
 // its entry is listed once the line after them has been read.
 TEST(LongNameMode, ContinuesADescriptionForAReaderBeforeItsEntryIsListed) {
   const std::string Column14 = std::string(8, ' ');
-  const struct {
-    const char* Form;
-    std::string List;
-    std::string Listing;
-    std::string Errors;
-  } Cases[] = {
-      {"until an empty line",
-       "a.txt First\r\n   second line  \r\n\tthird\r\n \t \r\n   fourth\r\n\r\n   after\r\n",
-       "a.txt" + Column14 + "First second line third fourth\r\n", "   after\r\n^ invalid data\r\n"},
-      {"up to the next entry", "a.txt one\r\n  two\r\nb.txt three\r\n",
-       "a.txt" + Column14 + "one two\r\nb.txt" + Column14 + "three\r\n", ""},
-      {"at the end of the list", "b.txt one\r\na.txt two\r\n  three",
-       "b.txt" + Column14 + "one\r\na.txt" + Column14 + "two three\r\n", ""},
-      {"up to a name not found", "a.txt one\r\n  two\r\ngone.txt x\r\n",
-       "a.txt" + Column14 + "one two\r\n", "gone.txt not found\r\n"},
-      {"after a name alone", "a.txt\r\n  more\r\nb.txt x\r\n",
-       "a.txt\r\nb.txt" + Column14 + "x\r\n", "  more\r\n^ invalid data\r\n"},
-  };
-  for (const auto& Case : Cases) {
-    const LongNameRun Run = RunLongNames(Case.List, {"a.txt", "b.txt"}, {}, "/LFN /Q --for=htick");
-    EXPECT_EQ(Run.ExitCode, ExitCode::Success) << Case.Form;
-    EXPECT_EQ(Run.Listing, Case.Listing) << Case.Form;
-    EXPECT_EQ(Run.Errors, Case.Errors) << Case.Form;
-  }
+  CheckListed(
+      {
+          {"until an empty line",
+           "a.txt First\r\n   second line  \r\n\tthird\r\n \t \r\n   fourth\r\n\r\n   after\r\n",
+           "a.txt" + Column14 + "First second line third fourth\r\n",
+           "   after\r\n^ invalid data\r\n"},
+          {"up to the next entry", "a.txt one\r\n  two\r\nb.txt three\r\n",
+           "a.txt" + Column14 + "one two\r\nb.txt" + Column14 + "three\r\n", ""},
+          {"at the end of the list", "b.txt one\r\na.txt two\r\n  three",
+           "b.txt" + Column14 + "one\r\na.txt" + Column14 + "two three\r\n", ""},
+          {"up to a name not found", "a.txt one\r\n  two\r\ngone.txt x\r\n",
+           "a.txt" + Column14 + "one two\r\n", "gone.txt not found\r\n"},
+          {"after a name alone", "a.txt\r\n  more\r\nb.txt x\r\n",
+           "a.txt\r\nb.txt" + Column14 + "x\r\n", "  more\r\n^ invalid data\r\n"},
+      },
+      "/LFN /Q --for=htick");
 }
 
 TEST(LongNameMode, KeepsTheListsSeparatorsOnlyWhereTheLookupDoes) {
