@@ -6,12 +6,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/posix/host_directory_fixture.h"
 
 namespace quarnel {
 namespace {
@@ -21,36 +20,19 @@ using NewFiles = OutputReplacement::NewFiles;
 
 // A directory of its own for each test, held open as the program holds its
 // area, on the real disk.
-class OutputReplacementTest : public ::testing::TestWithParam<NewFiles> {
+class OutputReplacementTest : public PosixFileSystemTest,
+                              public ::testing::WithParamInterface<NewFiles> {
  protected:
   void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "quarnel-replace-XXXXXX");
-    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
-    Root_ = Pattern;
+    PosixFileSystemTest::SetUp();
     Folder_ = open(Root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(Folder_, 0);
   }
   void TearDown() override {
     close(Folder_);
-    fs::remove_all(Root_);
+    PosixFileSystemTest::TearDown();
   }
 
-  void Write(const std::string& Name, const std::string& Content) const {
-    std::ofstream(Root_ / Name, std::ios::binary) << Content;
-  }
-  std::string Read(const std::string& Name) const {
-    std::ifstream File(Root_ / Name, std::ios::binary);
-    std::stringstream Content;
-    Content << File.rdbuf();
-    return Content.str();
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> Found;
-    for (const fs::directory_entry& Entry : fs::directory_iterator(Root_))
-      Found.push_back(Entry.path().filename());
-    std::sort(Found.begin(), Found.end());
-    return Found;
-  }
   // Begins the output Name as the file system does: an existing one opened
   // for writing, with what fstat says of it.
   bool Begin(OutputReplacement& Output, const std::string& Name) const {
@@ -68,28 +50,27 @@ class OutputReplacementTest : public ::testing::TestWithParam<NewFiles> {
               static_cast<ssize_t>(Bytes.size()));
   }
 
-  fs::path Root_;
   int Folder_ = -1;
 };
 
 TEST_P(OutputReplacementTest, TheOldOutputStaysUntilTheNewOneTakesItsNameWhole) {
-  Write("FILES.BBS", "old");
+  WriteHost("FILES.BBS", "old");
   ASSERT_EQ(chmod((Root_ / "FILES.BBS").c_str(), 0640), 0);
   OutputReplacement Output(GetParam());
   ASSERT_TRUE(Begin(Output, "FILES.BBS"));
   EXPECT_FALSE(Output.InPlace());
   Put(Output, "new listing");
-  EXPECT_EQ(Read("FILES.BBS"), "old");
+  EXPECT_EQ(ReadHost("FILES.BBS"), "old");
   EXPECT_EQ(Output.Settle(), 0);
-  EXPECT_EQ(Read("FILES.BBS"), "old") << "settled, but not named yet";
+  EXPECT_EQ(ReadHost("FILES.BBS"), "old") << "settled, but not named yet";
   EXPECT_EQ(Output.TakeName(), 0);
-  EXPECT_EQ(Read("FILES.BBS"), "new listing");
-  EXPECT_EQ(Names(), std::vector<std::string>{"FILES.BBS"});
+  EXPECT_EQ(ReadHost("FILES.BBS"), "new listing");
+  EXPECT_EQ(HostNames(), std::vector<std::string>{"FILES.BBS"});
   EXPECT_EQ(fs::status(Root_ / "FILES.BBS").permissions(), fs::perms(0640));
 }
 
 TEST_P(OutputReplacementTest, ADroppedReplacementLeavesNothingBehind) {
-  Write("FILES.BBS", "old");
+  WriteHost("FILES.BBS", "old");
   for (const bool Existing : {true, false}) {
     SCOPED_TRACE(Existing ? "an existing output" : "a new output");
     const std::string Name = Existing ? "FILES.BBS" : "FILESBBS.ERR";
@@ -99,8 +80,8 @@ TEST_P(OutputReplacementTest, ADroppedReplacementLeavesNothingBehind) {
       Put(Output, "partial");
       if (Existing) Output.Discard();  // the new one is dropped by the destructor
     }
-    EXPECT_EQ(Names(), std::vector<std::string>{"FILES.BBS"});
-    EXPECT_EQ(Read("FILES.BBS"), "old");
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"FILES.BBS"});
+    EXPECT_EQ(ReadHost("FILES.BBS"), "old");
   }
 }
 
@@ -110,8 +91,8 @@ TEST_P(OutputReplacementTest, ANewOutputAppearsOnlyWhole) {
   Put(Output, "GONE.ZIP not found\r\n");
   EXPECT_FALSE(fs::exists(Root_ / "FILESBBS.ERR"));
   EXPECT_EQ(Output.TakeName(), 0);
-  EXPECT_EQ(Names(), std::vector<std::string>{"FILESBBS.ERR"});
-  EXPECT_EQ(Read("FILESBBS.ERR"), "GONE.ZIP not found\r\n");
+  EXPECT_EQ(HostNames(), std::vector<std::string>{"FILESBBS.ERR"});
+  EXPECT_EQ(ReadHost("FILESBBS.ERR"), "GONE.ZIP not found\r\n");
 }
 
 // The steps of two outputs named as one: a name taken is given back to the
@@ -122,13 +103,13 @@ TEST_P(OutputReplacementTest, ANameTakenIsGivenBackOrConfirmed) {
       SCOPED_TRACE(std::string(Existing ? "an existing output" : "a new output") +
                    (GivenBack ? ", given back" : ", confirmed"));
       fs::remove(Root_ / "FILES.BBS");
-      if (Existing) Write("FILES.BBS", "old");
+      if (Existing) WriteHost("FILES.BBS", "old");
       OutputReplacement Output(GetParam());
       ASSERT_TRUE(Begin(Output, "FILES.BBS"));
       Put(Output, "new");
       ASSERT_EQ(Output.Settle(), 0);
       ASSERT_EQ(Output.TakeNameKeepingOld(), 0);
-      EXPECT_EQ(Read("FILES.BBS"), "new");
+      EXPECT_EQ(ReadHost("FILES.BBS"), "new");
       if (GivenBack) {
         Output.RestoreOld();
       } else {
@@ -136,10 +117,10 @@ TEST_P(OutputReplacementTest, ANameTakenIsGivenBackOrConfirmed) {
       }
       const bool Kept = GivenBack && Existing;
       const bool Named = !GivenBack || Existing;
-      EXPECT_EQ(Names(),
+      EXPECT_EQ(HostNames(),
                 Named ? std::vector<std::string>{"FILES.BBS"} : std::vector<std::string>{});
       if (Named) {
-        EXPECT_EQ(Read("FILES.BBS"), Kept ? "old" : "new");
+        EXPECT_EQ(ReadHost("FILES.BBS"), Kept ? "old" : "new");
       }
     }
   }
@@ -147,7 +128,7 @@ TEST_P(OutputReplacementTest, ANameTakenIsGivenBackOrConfirmed) {
 
 // The old output's extended attributes go to its replacement.
 TEST_P(OutputReplacementTest, TheOldOutputsAttributesAreCarriedOver) {
-  Write("FILES.BBS", "old");
+  WriteHost("FILES.BBS", "old");
   const std::string Path = Root_ / "FILES.BBS";
   if (setxattr(Path.c_str(), "user.note", "kept", 4, 0) != 0)
     GTEST_SKIP() << "no user attributes on this file system";
@@ -161,7 +142,7 @@ TEST_P(OutputReplacementTest, TheOldOutputsAttributesAreCarriedOver) {
   char Value[16] = {};
   EXPECT_EQ(getxattr(Path.c_str(), "user.note", Value, sizeof Value), 4);
   EXPECT_EQ(std::string(Value), "kept");
-  EXPECT_EQ(Read("FILES.BBS"), "new");
+  EXPECT_EQ(ReadHost("FILES.BBS"), "new");
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherWay, OutputReplacementTest,
