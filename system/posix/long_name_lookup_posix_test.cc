@@ -14,6 +14,7 @@
 #include "system/dos/dos_file_view.h"
 #include "system/posix/file_host_posix.h"
 #include "testing/fake_interrupts.h"
+#include "testing/found_spelling.h"
 #include "testing/posix/beneath_method_name_fixture.h"
 
 namespace quarnel {
@@ -59,14 +60,6 @@ class RealLongNameLookupTest
   void Touch(const std::string& Name) const {
     fs::create_directories((Area() / Name).parent_path());
     std::ofstream(Area() / Name) << "x";
-  }
-  // The spelling found, joined by /; "-" when nothing is.
-  std::string Find(RealLongNameLookup& Lookup, const std::vector<std::string_view>& Parts) const {
-    std::vector<std::string> Spelling;
-    if (!Lookup.FindFile(Parts, Spelling)) return "-";
-    std::string Joined;
-    for (const std::string& Part : Spelling) (Joined += Joined.empty() ? "" : "/") += Part;
-    return Joined;
   }
 
   fs::path Base_;
@@ -117,25 +110,25 @@ TEST_P(RealLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
   const std::unique_ptr<RealLongNameLookup> Found = Lookup();
   for (int Round = 0; Round < 2; ++Round)
     for (const auto& Case : Cases)
-      EXPECT_EQ(Find(*Found, Case.Parts), Case.Found)
+      EXPECT_EQ(FoundSpelling(*Found, Case.Parts), Case.Found)
           << testing::PrintToString(Case.Parts) << " in round " << Round;
   // Links made since the listing are followed as any link is.
   fs::create_symlink("Exact.txt", Area() / "late.txt");
   fs::create_symlink("../outside.txt", Area() / "late-outside.txt");
-  EXPECT_EQ(Find(*Found, {"late.txt"}), "late.txt");
-  EXPECT_EQ(Find(*Found, {"late-outside.txt"}), "-");
+  EXPECT_EQ(FoundSpelling(*Found, {"late.txt"}), "late.txt");
+  EXPECT_EQ(FoundSpelling(*Found, {"late-outside.txt"}), "-");
 }
 
 TEST_P(RealLongNameLookupTest, ListsADirectoryOnlyWhenTheSpellingIsNotExact) {
   Touch("a.txt");
   Touch("Sub/B.txt");
   const std::unique_ptr<RealLongNameLookup> Found = Lookup();
-  EXPECT_EQ(Find(*Found, {"a.txt"}), "a.txt");
-  EXPECT_EQ(Find(*Found, {"Sub", "B.txt"}), "Sub/B.txt");
+  EXPECT_EQ(FoundSpelling(*Found, {"a.txt"}), "a.txt");
+  EXPECT_EQ(FoundSpelling(*Found, {"Sub", "B.txt"}), "Sub/B.txt");
   EXPECT_EQ(Found->DirectoryReads(), 0);
-  EXPECT_EQ(Find(*Found, {"A.TXT"}), "a.txt");
-  EXPECT_EQ(Find(*Found, {"sub", "b.txt"}), "Sub/B.txt");
-  EXPECT_EQ(Find(*Found, {"a.txt"}), "a.txt");
+  EXPECT_EQ(FoundSpelling(*Found, {"A.TXT"}), "a.txt");
+  EXPECT_EQ(FoundSpelling(*Found, {"sub", "b.txt"}), "Sub/B.txt");
+  EXPECT_EQ(FoundSpelling(*Found, {"a.txt"}), "a.txt");
   EXPECT_EQ(Found->DirectoryReads(), Shared() ? 1 : 2)
       << "each directory listed once, the area by the file view when it shares its reading";
 }
@@ -147,7 +140,7 @@ TEST_P(RealLongNameLookupTest, TakesNoListingFromAReadingMadeBeforeItWasPrepared
       std::make_unique<PosixFileHost>(Area().string(), std::get<0>(GetParam()), &Found), Breaks_);
   Files.OpenListForReading("DESCRIPT.ION")->Close();
   Found.Prepare();
-  EXPECT_EQ(Find(Found, {"README.TXT"}), "ReadMe.txt");
+  EXPECT_EQ(FoundSpelling(Found, {"README.TXT"}), "ReadMe.txt");
   EXPECT_EQ(Found.DirectoryReads(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/found_spelling.h"
 #include "testing/windows/host_file_fixture.h"
 #include "testing/windows/wine_host_fixture.h"
 
@@ -30,15 +31,6 @@ class WindowsLongNameLookupTest : public ::testing::Test {
 
   void Touch(const std::wstring& Name) { WriteHostFile(Root_ + L"\\" + Name, ""); }
   std::string Area() const { return Utf8Of(Root_); }
-  // The spelling found, joined by /; "-" when nothing is.
-  static std::string Find(WindowsLongNameLookup& Lookup,
-                          const std::vector<std::string_view>& Parts) {
-    std::vector<std::string> Spelling;
-    if (!Lookup.FindFile(Parts, Spelling)) return "-";
-    std::string Joined;
-    for (const std::string& Part : Spelling) (Joined += Joined.empty() ? "" : "/") += Part;
-    return Joined;
-  }
 
   std::wstring Base_;
   std::wstring Root_;
@@ -79,7 +71,7 @@ TEST_F(WindowsLongNameLookupTest, DecodesTheListByItsCodePageAndSpellsTheNameBac
     WriteHostFile(Root_ + L"\\DESCRIPT.ION", Case.List);
     WindowsLongNameLookup Lookup(Area(), Case.Oem, Case.Ansi);
     if (Case.Named != 0) Lookup.DecodeNamesIn(Case.Named);
-    EXPECT_EQ(Find(Lookup, {Case.Name}), Case.Found) << Case.Coding;
+    EXPECT_EQ(FoundSpelling(Lookup, {Case.Name}), Case.Found) << Case.Coding;
   }
 }
 
@@ -97,17 +89,17 @@ TEST_F(WindowsLongNameLookupTest, FindsEachPartByTheRuleAndOnlyBeneathTheArea) {
     ASSERT_TRUE(WineHost::MakeSymbolicLink("Docs", Root_ + L"\\inside-link"));
   }
   WindowsLongNameLookup Lookup(Area(), 437, 1252);
-  EXPECT_EQ(Find(Lookup, {"docs", "GUIDE.HTML"}), "Docs/Guide.html");
-  EXPECT_EQ(Find(Lookup, {"LongFileName.html"}), "LONGFILENAME.HTML");
-  EXPECT_EQ(Find(Lookup, {"LONGFILE.HTM"}), "-");
-  EXPECT_EQ(Find(Lookup, {"Docs"}), "-");
-  EXPECT_EQ(Find(Lookup, {"file.txt", "x"}), "-");
-  EXPECT_EQ(Find(Lookup, {"missing.txt"}), "-");
+  EXPECT_EQ(FoundSpelling(Lookup, {"docs", "GUIDE.HTML"}), "Docs/Guide.html");
+  EXPECT_EQ(FoundSpelling(Lookup, {"LongFileName.html"}), "LONGFILENAME.HTML");
+  EXPECT_EQ(FoundSpelling(Lookup, {"LONGFILE.HTM"}), "-");
+  EXPECT_EQ(FoundSpelling(Lookup, {"Docs"}), "-");
+  EXPECT_EQ(FoundSpelling(Lookup, {"file.txt", "x"}), "-");
+  EXPECT_EQ(FoundSpelling(Lookup, {"missing.txt"}), "-");
   if (!OnWine) return;
-  EXPECT_EQ(Find(Lookup, {"README.TXT"}), "ReadMe.txt");
-  EXPECT_EQ(Find(Lookup, {"readme.TXT"}), "readme.TXT");
-  EXPECT_EQ(Find(Lookup, {"outside-link"}), "-");
-  EXPECT_EQ(Find(Lookup, {"inside-link", "guide.html"}), "inside-link/Guide.html");
+  EXPECT_EQ(FoundSpelling(Lookup, {"README.TXT"}), "ReadMe.txt");
+  EXPECT_EQ(FoundSpelling(Lookup, {"readme.TXT"}), "readme.TXT");
+  EXPECT_EQ(FoundSpelling(Lookup, {"outside-link"}), "-");
+  EXPECT_EQ(FoundSpelling(Lookup, {"inside-link", "guide.html"}), "inside-link/Guide.html");
 }
 
 }  // namespace
