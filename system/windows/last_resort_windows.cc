@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "system/windows/display_windows.h"
+#include "system/windows/write_to_handle.h"
 
 namespace quarnel {
 
@@ -14,14 +15,7 @@ void GiveTheScreenBackNow() { ConsoleDisplay::ShowCursorNow(); }
 [[noreturn]] void EndProcessNow(int ExitCode) { ExitProcess(static_cast<UINT>(ExitCode)); }
 
 void WriteStandardOutputNow(std::string_view Bytes) {
-  const HANDLE Output = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!Bytes.empty()) {
-    DWORD Written = 0;
-    if (!WriteFile(Output, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) ||
-        Written == 0)
-      return;
-    Bytes.remove_prefix(Written);
-  }
+  WriteToHandle(GetStdHandle(STD_OUTPUT_HANDLE), Bytes);
 }
 
 }  // namespace quarnel

@@ -2,18 +2,12 @@
 
 #include <windows.h>
 
+#include "system/windows/write_to_handle.h"
+
 namespace quarnel {
 
 void WriteStandardError(std::string_view Bytes) {
-  const HANDLE Error = GetStdHandle(STD_ERROR_HANDLE);
-  if (Error == nullptr || Error == INVALID_HANDLE_VALUE) return;
-  while (!Bytes.empty()) {
-    DWORD Written = 0;
-    if (!WriteFile(Error, Bytes.data(), static_cast<DWORD>(Bytes.size()), &Written, nullptr) ||
-        Written == 0)
-      return;
-    Bytes.remove_prefix(Written);
-  }
+  WriteToHandle(GetStdHandle(STD_ERROR_HANDLE), Bytes);
 }
 
 }  // namespace quarnel
