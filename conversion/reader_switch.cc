@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "system/dos/ascii_case.h"
+#include "conversion/tail_words.h"
 
 namespace quarnel {
 namespace {
@@ -18,12 +18,6 @@ constexpr std::array<std::pair<std::string_view, Reader>, 6> ReadersByName = {{
     {"maximus", Reader::Maximus},
 }};
 
-bool SameIgnoringCase(std::string_view Typed, std::string_view Lower) {
-  return Typed.size() == Lower.size() &&
-         std::equal(Typed.begin(), Typed.end(), Lower.begin(),
-                    [](char A, char B) { return AsciiLowerCase(A) == B; });
-}
-
 // The NAME of a --for word, or false for any other word.
 bool TakeReaderWord(std::string_view Word, std::string_view& Name) {
   constexpr std::string_view Long = "--for=";
@@ -32,7 +26,7 @@ bool TakeReaderWord(std::string_view Word, std::string_view& Name) {
     Name = Word.substr(Long.size());
     return true;
   }
-  if (Word.size() >= Short.size() && SameIgnoringCase(Word.substr(0, Short.size()), Short)) {
+  if (StartsInAnyCase(Word, Short)) {
     Name = Word.substr(Short.size());
     return true;
   }
@@ -50,26 +44,23 @@ std::string UsageProblem(std::string_view What) {
 std::string_view ReaderNames() { return "synchronet, enigma, htick, wwiv, mystic, maximus"; }
 
 ReaderRequest ReaderAskedFor(std::string_view Tail) {
-  constexpr std::string_view Blanks = " \t";
   ReaderRequest Request;
   bool Seen = false;
-  while (!Tail.empty()) {
-    Tail.remove_prefix(std::min(Tail.find_first_not_of(Blanks), Tail.size()));
-    const std::size_t End = std::min(Tail.find_first_of(Blanks), Tail.size());
+  // The first word that cannot be taken settles the request.
+  ForEachTailWord(Tail, [&Request, &Seen](std::string_view Word) {
     std::string_view Name;
-    if (End > 0 && TakeReaderWord(Tail.substr(0, End), Name)) {
-      const auto Known =
-          std::find_if(ReadersByName.begin(), ReadersByName.end(),
-                       [Name](const auto& Entry) { return SameIgnoringCase(Name, Entry.first); });
-      if (Known == ReadersByName.end())
-        return {Reader::None, UsageProblem("no reader is called \"" + std::string(Name) + '"')};
-      if (Seen && Known->second != Request.Asked)
-        return {Reader::None, UsageProblem("a listing is written for one reader at a time")};
+    if (!Request.Problem.empty() || !TakeReaderWord(Word, Name)) return;
+    const auto Known =
+        std::find_if(ReadersByName.begin(), ReadersByName.end(),
+                     [Name](const auto& Entry) { return SameInAnyCase(Name, Entry.first); });
+    if (Known == ReadersByName.end())
+      Request = {Reader::None, UsageProblem("no reader is called \"" + std::string(Name) + '"')};
+    else if (Seen && Known->second != Request.Asked)
+      Request = {Reader::None, UsageProblem("a listing is written for one reader at a time")};
+    else
       Request.Asked = Known->second;
-      Seen = true;
-    }
-    Tail.remove_prefix(End);
-  }
+    Seen = true;
+  });
   return Request;
 }
 
