@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "conversion/blanks.h"
+
 namespace quarnel {
 
 void ConversionRun::SettleListCoding() {
@@ -18,10 +20,7 @@ void ConversionRun::SettleListCoding() {
 
 Continuation ConversionRun::ContinueDescription() {
   LocationScope Scope(Steps_.LocationNumber, Location::Listing);
-  constexpr std::string_view Blanks = " \t";
-  std::string_view Text = InputLine;
-  Text.remove_prefix(std::min(Text.find_first_not_of(Blanks), Text.size()));
-  Text = Text.substr(0, Text.find_last_not_of(Blanks) + 1);
+  const std::string_view Text = WithoutBlanksAround(InputLine);
   if (Text.empty())
     ++RecordsSkipped;
   else if (EntryHeld_)

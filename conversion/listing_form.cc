@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "conversion/blanks.h"
+
 namespace quarnel {
 namespace {
 
@@ -91,18 +93,11 @@ std::size_t NextFormBodyLength(std::string_view Tail, std::size_t Limit, LineSta
 }
 
 std::string_view JoinDescription(std::string_view Description, std::string& Buffer) {
-  // By hand: a search for one of two bytes asks the library once a byte.
-  const auto Trimmed = [](std::string_view Line) {
-    const auto IsBlank = [](char Byte) { return Byte == ' ' || Byte == '\t'; };
-    while (!Line.empty() && IsBlank(Line.front())) Line.remove_prefix(1);
-    while (!Line.empty() && IsBlank(Line.back())) Line.remove_suffix(1);
-    return Line;
-  };
-  if (Description.find('\n') == std::string_view::npos) return Trimmed(Description);
+  if (Description.find('\n') == std::string_view::npos) return WithoutBlanksAround(Description);
   Buffer.clear();
   while (!Description.empty()) {
     const std::size_t End = std::min(Description.find('\n'), Description.size());
-    const std::string_view Line = Trimmed(Description.substr(0, End));
+    const std::string_view Line = WithoutBlanksAround(Description.substr(0, End));
     Description.remove_prefix(std::min(End + 1, Description.size()));
     if (Line.empty()) continue;
     if (!Buffer.empty()) Buffer += ' ';

@@ -2,25 +2,22 @@
 
 #include <algorithm>
 
+#include "conversion/blanks.h"
+
 namespace quarnel {
 namespace {
 
 // An object rather than a function, so that the searches inline it.
-constexpr auto IsBlank = [](char Byte) { return Byte == ' ' || Byte == '\t'; };
+constexpr auto Blank = [](char Byte) { return IsBlank(Byte); };
 
 // The position of the first blank in Text, or its size when it has none.
 std::size_t FirstBlank(std::string_view Text) {
-  return static_cast<std::size_t>(std::find_if(Text.begin(), Text.end(), IsBlank) - Text.begin());
+  return static_cast<std::size_t>(std::find_if(Text.begin(), Text.end(), Blank) - Text.begin());
 }
 
 // The position of the first byte in Text that is no blank, or its size.
 std::size_t FirstNonBlank(std::string_view Text) {
-  return static_cast<std::size_t>(std::find_if_not(Text.begin(), Text.end(), IsBlank) -
-                                  Text.begin());
-}
-std::string_view WithoutTrailingBlanks(std::string_view Text) {
-  const auto End = std::find_if_not(Text.rbegin(), Text.rend(), IsBlank).base();
-  return Text.substr(0, static_cast<std::size_t>(End - Text.begin()));
+  return static_cast<std::size_t>(std::find_if_not(Text.begin(), Text.end(), Blank) - Text.begin());
 }
 
 constexpr char CtrlD = 0x04;
@@ -43,7 +40,7 @@ void LongNameLine::TakeApart(std::string_view Line) {
     return;
   }
   std::string_view Rest;
-  if (Line.front() == ' ' || Line.front() == '\t' || !TakeName(Line, Rest)) {
+  if (IsBlank(Line.front()) || !TakeName(Line, Rest)) {
     What_ = Kind::Invalid;
     return;
   }

@@ -1,5 +1,6 @@
 #include "conversion/long_name_list.h"
 
+#include "conversion/blanks.h"
 #include "conversion/high_byte.h"
 #include "conversion/long_name_path.h"
 #include "conversion/record_decision.h"
@@ -31,7 +32,7 @@ unsigned LongNameList::CodePageToTell() {
 }
 
 bool LongNameList::Continues(std::string_view Line) const {
-  return EntryContinues_ && !Line.empty() && (Line.front() == ' ' || Line.front() == '\t');
+  return EntryContinues_ && !Line.empty() && IsBlank(Line.front());
 }
 
 const LongNameLine& LongNameList::TakeApart(std::string_view Line) {
